@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Access to "rudodo.ini" and to other profile files of the same format (the ticket
+// machine's own "rudodo.ini"). Nothing is cached: every call reads the file again, so a
+// value written by one program is seen by the others at their next read.
+
+// The value of the key; "" when the key, the section or the file is missing, or the
+// value is empty. A value longer than 255 bytes comes back cut to 255 bytes, and NUL
+// characters are removed. When the file is missing, empty or could not be read whole
+// (another party may be replacing it), the read is tried once more after 100 ms.
+QString ReadSetting(const QString &section, const QString &key, const QString &settingsPath);
+
+// As ReadSetting, with a single read and no second attempt.
+QString ReadSettingOnce(const QString &section, const QString &key, const QString &settingsPath);
+
+// Writes the key; not 0 when the key was written. A file marked read-only is made
+// writable and the write is tried once more. Each write holds an advisory lock on
+// "<settings file>.lock" for its read-modify-write and replaces the file atomically, so
+// that programs writing different keys at the same moment lose neither write.
+int WriteSetting(const QString &section, const QString &key, const QString &value,
+                 const QString &settingsPath);
+
+// Sections of "rudodo.ini".
+namespace Section {
+inline const QString User = QStringLiteral("USER INFOMATION");
+inline const QString Rudodo1 = QStringLiteral("RUDODO1 INFOMATION");
+inline const QString Print1 = QStringLiteral("PRINT1 INFOMATION");
+inline const QString Display = QStringLiteral("DISPLAY INFOMATION");
+inline const QString Mail = QStringLiteral("MAIL INFOMATION");
+inline const QString Ftp = QStringLiteral("FTP INFOMATION");
+inline const QString Table = QStringLiteral("TABLE INFOMATION");
+inline const QString Tashin = QStringLiteral("TASHIN INFOMATION");
+} // namespace Section
+
+// The settings file of an installation folder.
+QString SettingsPathOf(const QString &installationFolder);

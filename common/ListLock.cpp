@@ -1,0 +1,82 @@
+#include "ListLock.h"
+
+#include "IniRedWrt.h"
+#include "NumericValue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+constexpr int kBoundedPolls = 40;
+constexpr int kPollIntervalMs = 200;
+
+bool eitherHeld(const QString &settingsPath, const QString &first, const QString &second)
+{
+    return IsLockHeld(settingsPath, first) || IsLockHeld(settingsPath, second);
+}
+
+} // namespace
+
+bool IsLockHeld(const QString &settingsPath, const QString &key)
+{
+    return NumericValue(ReadSetting(Section::User, key, settingsPath)) != 0;
+}
+
+LockWaiter LockWaiter::eventLoop()
+{
+    return {[] { QCoreApplication::processEvents(); }, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }};
+}
+
+ListLock::ListLock(QString settingsPath, QString key, QString freeValue)
+    : m_settingsPath(std::move(settingsPath)), m_key(std::move(key)), m_freeValue(std::move(freeValue))
+{
+    WriteSetting(Section::User, m_key, QStringLiteral("1"), m_settingsPath);
+}
+
+ListLock::ListLock(ListLock &&other) noexcept
+    : m_settingsPath(std::move(other.m_settingsPath)), m_key(std::move(other.m_key)),
+      m_freeValue(std::move(other.m_freeValue))
+{
+    other.m_owned = false;
+}
+
+ListLock::~ListLock()
+{
+    if (m_owned)
+        WriteSetting(Section::User, m_key, m_freeValue, m_settingsPath);
+}
+
+std::optional<ListLock> ListLock::takeOrSkip(const QString &settingsPath)
+{
+    if (IsLockHeld(settingsPath, LockKey::Notifier) || IsLockHeld(settingsPath, LockKey::Pad))
+        return std::nullopt;
+    return ListLock(settingsPath, LockKey::Station, QStringLiteral("0"));
+}
+
+ListLock ListLock::takeAfterBoundedWait(const QString &settingsPath, const LockWaiter &waiter)
+{
+    for (int poll = 0; poll < kBoundedPolls; ++poll) {
+        waiter.processEvents();
+        if (!eitherHeld(settingsPath, LockKey::Notifier, LockKey::Pad))
+            break;
+        waiter.sleep(kPollIntervalMs);
+    }
+    return ListLock(settingsPath, LockKey::Station, QStringLiteral("0"));
+}
+
+ListLock ListLock::takeAfterWait(const QString &settingsPath, const LockWaiter &waiter)
+{
+    for (;;) {
+        waiter.processEvents();
+        if (!eitherHeld(settingsPath, LockKey::Station, LockKey::Pad))
+            break;
+        waiter.sleep(kPollIntervalMs);
+    }
+    return ListLock(settingsPath, LockKey::Notifier, QStringLiteral("0"));
+}
+
+ListLock ListLock::markPadRun(const QString &settingsPath)
+{
+    return ListLock(settingsPath, LockKey::Pad, QString());
+}

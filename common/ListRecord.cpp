@@ -1,0 +1,54 @@
+#include "ListRecord.h"
+
+#include "TextEncoding.h"
+
+#include <QList>
+
+ListRecord::ListRecord(const QString &number, const QString &issuedAt)
+{
+    setField(Number, number);
+    setField(IssuedAt, issuedAt);
+}
+
+std::optional<ListRecord> ListRecord::fromLine(QByteArray line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const QList<QByteArray> parts = line.split('\t');
+    if (parts.size() < kFieldCount)
+        return std::nullopt;
+    ListRecord record;
+    for (int index = 0; index < kFieldCount; ++index)
+        record.m_fields[index] = parts[index];
+    return record;
+}
+
+QByteArray ListRecord::keyText(const QString &number, const QString &issuedAt)
+{
+    return toCp932(number) + '\t' + toCp932(issuedAt) + '\t';
+}
+
+QByteArray ListRecord::keyText() const
+{
+    return m_fields[Number] + '\t' + m_fields[IssuedAt] + '\t';
+}
+
+QString ListRecord::field(Field field) const
+{
+    return fromCp932(m_fields[field]);
+}
+
+void ListRecord::setField(Field field, const QString &value)
+{
+    m_fields[field] = toCp932(value);
+}
+
+QByteArray ListRecord::toLine() const
+{
+    QByteArray line;
+    for (const QByteArray &field : m_fields)
+        line += field + '\t';
+    return line + "\r\n";
+}

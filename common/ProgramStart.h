@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class FileLock;
+
+// The installation folder: the folder that holds the running program's executable,
+// symbolic links resolved. rudodo.ini, the day lists and the exchange files live there.
+QString InstallationFolderOfExecutable();
+
+// The command line as one text, the way the programs examine it: the arguments after the
+// program name joined by single blanks.
+QString CommandLineText(int argc, char **argv);
+
+// Starts a program of the installation folder with one switch, not waited for;
+// failures are ignored.
+void LaunchProgram(const QString &installationFolder, const QString &program, const QString &switchText);
+
+// Lets the Windows font names the system uses ("ＭＳ ゴシック", "Arial Black", …) reach
+// real fonts through the alias file installed with the programs. Call before the
+// application object is created; an explicit FONTCONFIG_FILE is left alone.
+void UseInstalledFontAliases(const QString &installationFolder);
+
+// One running copy per program and installation folder: an advisory lock on a lock file
+// in the installation folder, held for the life of the process and released by the
+// kernel when it dies. The lock file also advertises the program's window title.
+class SingleInstance
+{
+public:
+    SingleInstance(const QString &installationFolder, const QString &program);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    // False when another copy holds the lock.
+    bool isFirst() const;
+
+    // Records the title of the program's window, for FindWindowByTitle.
+    void advertiseTitle(const QString &title);
+
+private:
+    std::unique_ptr<FileLock> m_lock;
+};
+
+// True when a running program of the installation folder advertises a title that
+// contains `text` (case counts). An empty title never matches.
+bool FindWindowByTitle(const QString &installationFolder, const QString &text);

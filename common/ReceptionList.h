@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ListRecord.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The day reception list: one Shift_JIS text file a day, "temp/<TODAY>.tmp" in the
+// installation folder, shared with the ticket machine. Every program reads it whole,
+// changes it as text and writes it back whole, under the lock keys of ListLock.h.
+
+// The list of the day named by "TODAY" (read afresh on every call).
+QString TodayListPath(const QString &installationFolder);
+
+// The whole file as bytes; nullopt when it is missing or cannot be read.
+std::optional<QByteArray> LoadListText(const QString &listPath);
+
+// Every line that splits into at least ten fields, in file order; lines with fewer
+// fields are skipped. A missing list gives no records.
+QList<ListRecord> ReadListRecords(const QString &listPath);
+
+// Where one record stands in the loaded text.
+struct RecordSpan {
+    qsizetype start = 0;
+    qsizetype end = 0; // after the record's line end, or the end of the text
+};
+
+// The first line that begins with the record key (number, TAB, issue time, TAB).
+// A last line without a line end is found too: the end of the text ends it.
+std::optional<RecordSpan> FindRecord(const QByteArray &text, const QByteArray &keyText);
+
+// The record's line as it stands in the text, without its line end.
+QByteArray RecordLine(const QByteArray &text, const RecordSpan &span);
+
+// The text with the record's line replaced by the rebuilt record (ten fields, CR LF);
+// the bytes before and after it stay unchanged.
+QByteArray ReplaceRecord(const QByteArray &text, const RecordSpan &span, const ListRecord &record);
+
+// The text before the record joined to the text after its line end.
+QByteArray RemoveRecord(const QByteArray &text, const RecordSpan &span);
+
+// Replaces the list through a temporary file flushed to disk and renamed over it, so
+// that a crash or a power cut leaves either the old or the new list whole.
+bool StoreListText(const QString &listPath, const QByteArray &text);
+
+// Appends the record as one line.
+bool AppendRecord(const QString &listPath, const ListRecord &record);
+
+enum class RewriteResult { Stored, NotFound, ListMissing, StoreFailed };
+
+// Loads the list, finds the record by its key, lets `change` edit it (returning false
+// removes the record), and stores the list. The caller holds the list lock.
+RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,
+                            const std::function<bool(ListRecord &)> &change);

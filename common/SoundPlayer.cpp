@@ -1,0 +1,270 @@
+#include "SoundPlayer.h"
+
+#include "PathResolver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <alsa/asoundlib.h>
+#include <sndfile.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr unsigned kOutputRate = 44100;
+constexpr int kOutputChannels = 2;
+constexpr snd_pcm_uframes_t kChunkFrames = 1024;
+
+// Interleaved stereo 16-bit frames at the output rate.
+using Frames = std::vector<short>;
+
+short toSample(float value)
+{
+    value = std::clamp(value, -1.0f, 1.0f);
+    return static_cast<short>(value * 32767.0f);
+}
+
+// Linear interpolation to the output rate and stereo; plenty for chimes and speech.
+Frames toOutputFrames(const std::vector<float> &input, int channels, int rate)
+{
+    Frames frames;
+    if (channels <= 0 || rate <= 0 || input.empty())
+        return frames;
+    const size_t inputFrames = input.size() / static_cast<size_t>(channels);
+    const double step = double(rate) / kOutputRate;
+    const size_t outputFrames = static_cast<size_t>(inputFrames / step);
+    frames.reserve(outputFrames * kOutputChannels);
+    for (size_t index = 0; index < outputFrames; ++index) {
+        const double position = index * step;
+        const size_t before = std::min(static_cast<size_t>(position), inputFrames - 1);
+        const size_t after = std::min(before + 1, inputFrames - 1);
+        const float weight = static_cast<float>(position - before);
+        for (int channel = 0; channel < kOutputChannels; ++channel) {
+            const int source = std::min(channel, channels - 1);
+            const float a = input[before * channels + source];
+            const float b = input[after * channels + source];
+            frames.push_back(toSample(a + (b - a) * weight));
+        }
+    }
+    return frames;
+}
+
+Frames loadWave(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(ResolvePath(path)).constData(), SFM_READ, &info);
+    if (!file)
+        return {};
+    std::vector<float> samples(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    const sf_count_t read = sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
+    return toOutputFrames(samples, info.channels, info.samplerate);
+}
+
+class AudioOutput
+{
+public:
+    static AudioOutput &instance()
+    {
+        static AudioOutput output;
+        return output;
+    }
+
+    // Queues a clip in place of whatever plays; answers its ticket.
+    quint64 play(std::shared_ptr<const Frames> clip, bool drainAfter)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) { // after shutdown nothing plays any more
+            m_finished = ++m_ticket;
+            m_played = false;
+            return m_ticket;
+        }
+        ensureThread();
+        m_clip = std::move(clip);
+        m_drainAfter = drainAfter;
+        m_played = false;
+        m_notify.notify_all();
+        return ++m_ticket;
+    }
+
+    // Waits until the clip of `ticket` has been played or replaced, letting pending
+    // window events run meanwhile. Answers whether it was played.
+    bool waitFor(quint64 ticket)
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_finished < ticket) {
+            m_notify.wait_for(lock, std::chrono::milliseconds(20));
+            if (m_finished < ticket && QCoreApplication::instance()) {
+                lock.unlock();
+                QCoreApplication::processEvents();
+                lock.lock();
+            }
+        }
+        return m_finished == ticket && m_played;
+    }
+
+    void shutdown()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_notify.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    ~AudioOutput() { shutdown(); }
+
+private:
+    AudioOutput() = default;
+
+    void ensureThread()
+    {
+        if (!m_thread.joinable() && !m_stopping)
+            m_thread = std::thread([this] { run(); });
+    }
+
+    bool openDevice()
+    {
+        if (m_pcm)
+            return true;
+        if (snd_pcm_open(&m_pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+            m_pcm = nullptr;
+            return false;
+        }
+        if (snd_pcm_set_params(m_pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, kOutputChannels,
+                               kOutputRate, 1, 200000) < 0) {
+            snd_pcm_close(m_pcm);
+            m_pcm = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    void closeDevice()
+    {
+        if (!m_pcm)
+            return;
+        snd_pcm_drain(m_pcm);
+        snd_pcm_close(m_pcm);
+        m_pcm = nullptr;
+    }
+
+    // Writes the clip in chunks; false when a newer request replaced it meanwhile.
+    bool writeClip(const Frames &clip, quint64 ticket)
+    {
+        const size_t totalFrames = clip.size() / kOutputChannels;
+        for (size_t done = 0; done < totalFrames;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_ticket != ticket || m_stopping)
+                    return false;
+            }
+            const snd_pcm_uframes_t count = std::min<snd_pcm_uframes_t>(kChunkFrames, totalFrames - done);
+            snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, clip.data() + done * kOutputChannels, count);
+            if (written < 0)
+                written = snd_pcm_recover(m_pcm, static_cast<int>(written), 1) < 0 ? -1 : 0;
+            if (written < 0)
+                return false;
+            done += static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::shared_ptr<const Frames> clip;
+            quint64 ticket = 0;
+            bool drainAfter = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_notify.wait(lock, [this] { return m_clip || m_stopping; });
+                if (!m_clip && m_stopping)
+                    break;
+                clip = std::exchange(m_clip, nullptr);
+                ticket = m_ticket;
+                drainAfter = m_drainAfter;
+            }
+            bool played = false;
+            if (clip->empty() && m_pcm) {
+                snd_pcm_drop(m_pcm); // a stop request: discard what is still buffered
+                snd_pcm_prepare(m_pcm);
+            } else if (!clip->empty() && openDevice()) {
+                played = writeClip(*clip, ticket);
+                if (!played) {
+                    snd_pcm_drop(m_pcm); // stop the replaced sound at once
+                    snd_pcm_prepare(m_pcm);
+                } else if (drainAfter) {
+                    snd_pcm_drain(m_pcm);
+                    snd_pcm_prepare(m_pcm);
+                }
+            }
+            std::lock_guard lock(m_mutex);
+            m_finished = std::max(m_finished, ticket);
+            m_played = played && m_finished == ticket;
+            m_notify.notify_all();
+        }
+        closeDevice();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_notify;
+    std::thread m_thread;
+    std::shared_ptr<const Frames> m_clip;
+    bool m_drainAfter = false;
+    bool m_stopping = false;
+    bool m_played = false;
+    quint64 m_ticket = 0;
+    quint64 m_finished = 0;
+    snd_pcm_t *m_pcm = nullptr; // used by the audio thread only
+};
+
+bool isWavePath(const QString &path)
+{
+    return !path.isEmpty() && path.toLower().contains(QStringLiteral(".wav"));
+}
+
+} // namespace
+
+void PlaySoundFile(const QString &path)
+{
+    auto clip = std::make_shared<Frames>();
+    if (isWavePath(path))
+        *clip = loadWave(path);
+    // An empty clip replaces (and so stops) whatever plays.
+    AudioOutput::instance().play(std::move(clip), false);
+}
+
+bool PlaySoundFileSync(const QString &path)
+{
+    if (!isWavePath(path))
+        return false;
+    auto clip = std::make_shared<Frames>(loadWave(path));
+    if (clip->empty())
+        return false;
+    AudioOutput &output = AudioOutput::instance();
+    return output.waitFor(output.play(std::move(clip), true));
+}
+
+bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate)
+{
+    std::vector<float> input(samples.size());
+    std::transform(samples.begin(), samples.end(), input.begin(), [](short s) { return s / 32768.0f; });
+    auto clip = std::make_shared<Frames>(toOutputFrames(input, 1, sampleRate));
+    if (clip->empty())
+        return false;
+    AudioOutput &output = AudioOutput::instance();
+    return output.waitFor(output.play(std::move(clip), true));
+}
+
+void ShutdownSound()
+{
+    AudioOutput::instance().shutdown();
+}

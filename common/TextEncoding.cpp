@@ -1,0 +1,74 @@
+#include "TextEncoding.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+class IconvHandle
+{
+public:
+    IconvHandle(const char *from, const char *to) : m_handle(iconv_open(to, from)) {}
+    ~IconvHandle()
+    {
+        if (isValid())
+            iconv_close(m_handle);
+    }
+    IconvHandle(const IconvHandle &) = delete;
+    IconvHandle &operator=(const IconvHandle &) = delete;
+
+    bool isValid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_handle; }
+
+private:
+    iconv_t m_handle;
+};
+
+} // namespace
+
+QByteArray convertEncoding(const QByteArray &input, const char *from, const char *to,
+                           const QByteArray &replacement)
+{
+    IconvHandle cd(from, to);
+    if (!cd.isValid() || input.isEmpty())
+        return {};
+
+    QByteArray output;
+    output.reserve(input.size() * 2 + 16);
+    char buffer[16384];
+    char *in = const_cast<char *>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+
+    while (inLeft > 0) {
+        char *out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
+        output.append(buffer, static_cast<qsizetype>(out - buffer));
+        if (result != static_cast<size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        if (errno == EINVAL) // incomplete multibyte sequence at the very end
+            break;
+        // EILSEQ: not a character of the source encoding, or not representable in the target.
+        output.append(replacement);
+        ++in;
+        --inLeft;
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    char *out = buffer;
+    size_t outLeft = sizeof buffer;
+    iconv(cd.get(), nullptr, nullptr, &out, &outLeft);
+    output.append(buffer, static_cast<qsizetype>(out - buffer));
+    return output;
+}
+
+QString fromCp932(const QByteArray &bytes)
+{
+    return QString::fromUtf8(convertEncoding(bytes, "CP932", "UTF-8", QByteArray("\xEF\xBF\xBD")));
+}
+
+QByteArray toCp932(const QString &text)
+{
+    return convertEncoding(text.toUtf8(), "UTF-8", "CP932", QByteArray("?"));
+}
