@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 // The card printer. It examines no argument and allows several copies; it links nothing
 // of the common base, so it finds its installation folder by itself.
 int main(int argc, char **argv)

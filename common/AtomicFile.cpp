@@ -42,7 +42,9 @@ void syncFolderOf(const QByteArray &path)
 bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return false;

@@ -37,7 +37,9 @@ void storeBits(const QByteArray &path, std::uint16_t bits)
 std::uint16_t GetAttributes(const QString &path)
 {
     const QByteArray native = QFile::encodeName(ResolvePath(path.trimmed()));
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.constData(), &info) != 0)
         return 0;
     std::uint16_t bits = storedBits(native);
@@ -53,7 +55,9 @@ void AddAttributes(const QString &path, std::uint16_t bits)
     const QByteArray native = QFile::encodeName(ResolvePath(path.trimmed()));
     if ((GetAttributes(path) & bits) != 0)
         return;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.constData(), &info) != 0)
         return;
     mode_t mode = info.st_mode & 07777;

@@ -24,7 +24,9 @@ double valueFromTimestamp(const struct statx_timestamp &stamp)
 struct timespec timespecFromValue(double value)
 {
     const qint64 ms = LocalFromDateTimeValue(value).toMSecsSinceEpoch();
-    struct timespec spec {};
+    struct timespec spec
+    {
+    };
     spec.tv_sec = static_cast<time_t>(std::floor(ms / 1000.0));
     spec.tv_nsec = static_cast<long>((ms - qint64(spec.tv_sec) * 1000) * 1000000);
     return spec;
@@ -60,9 +62,11 @@ QDateTime LocalFromDateTimeValue(double value)
 void GetFileTimes(const QString &path, double &creation, double &lastWrite, double &lastAccess)
 {
     const QString found = firstMatch(path);
-    struct statx info {};
-    if (found.isEmpty() ||
-        ::statx(AT_FDCWD, QFile::encodeName(found).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    struct statx info
+    {
+    };
+    if (found.isEmpty() || ::statx(AT_FDCWD, QFile::encodeName(found).constData(), 0,
+                                   STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return;
     lastWrite = valueFromTimestamp(info.stx_mtime);
     lastAccess = valueFromTimestamp(info.stx_atime);
@@ -78,7 +82,9 @@ bool SetFileTimes(const QString &path, double creation, double lastWrite, double
 
 FileStamp StampOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(ResolvePath(path)).constData(), &info) != 0)
         return {};
     return {qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size)};

@@ -20,7 +20,8 @@ bool SetFileTimes(const QString &path, double creation, double lastWrite, double
 
 // The last-write time of a file to the nanosecond and its size; used to notice any change
 // of the list file, also a second change within the same second.
-struct FileStamp {
+struct FileStamp
+{
     qint64 modifiedNs = -1;
     qint64 size = -1;
     bool operator==(const FileStamp &) const = default;

@@ -18,7 +18,8 @@ bool matchFrom(const QString &name, qsizetype n, const QString &pattern, qsizety
     qsizetype starAt = -1;
     qsizetype starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == u'*') {

@@ -26,16 +26,19 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
 
 private:
-    struct Line {
+    struct Line
+    {
         qsizetype start = 0;
         qsizetype contentEnd = 0; // before the line terminator
         qsizetype end = 0;        // after the line terminator
     };
-    struct KeyHit {
+    struct KeyHit
+    {
         Line line;
         qsizetype nameEnd = 0; // position of the "="
     };
-    struct SectionHit {
+    struct SectionHit
+    {
         Line header;
         qsizetype lastContentEnd = 0; // after the last non-blank line of the section
         std::optional<KeyHit> key;

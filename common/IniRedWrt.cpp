@@ -75,7 +75,8 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
     return value;
 }
 
-int WriteSetting(const QString &section, const QString &key, const QString &value, const QString &settingsPath)
+int WriteSetting(const QString &section, const QString &key, const QString &value,
+                 const QString &settingsPath)
 {
     const QString path = ResolvePath(settingsPath);
     FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);

@@ -25,7 +25,8 @@ bool IsLockHeld(const QString &settingsPath, const QString &key)
 
 LockWaiter LockWaiter::eventLoop()
 {
-    return {[] { QCoreApplication::processEvents(); }, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }};
+    return {[] { QCoreApplication::processEvents(); },
+            [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }};
 }
 
 ListLock::ListLock(QString settingsPath, QString key, QString freeValue)

@@ -18,7 +18,8 @@ bool IsLockHeld(const QString &settingsPath, const QString &key);
 
 // How a waiting policy lets time pass: pending window events run between polls.
 // Tests hand in their own sleep so that an eight-second wait takes no time.
-struct LockWaiter {
+struct LockWaiter
+{
     std::function<void()> processEvents;
     std::function<void(int milliseconds)> sleep;
 

@@ -11,7 +11,8 @@ public:
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
-    struct Message {
+    struct Message
+    {
         QString title;
         QString text;
         Icon icon = Icon::None;

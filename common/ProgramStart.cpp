@@ -48,7 +48,8 @@ void UseInstalledFontAliases(const QString &installationFolder)
 }
 
 SingleInstance::SingleInstance(const QString &installationFolder, const QString &program)
-    : m_lock(std::make_unique<FileLock>(lockPathOf(installationFolder, program), FileLock::Mode::Exclusive, 0))
+    : m_lock(
+          std::make_unique<FileLock>(lockPathOf(installationFolder, program), FileLock::Mode::Exclusive, 0))
 {
     advertiseTitle(QString());
 }
@@ -73,9 +74,9 @@ void SingleInstance::advertiseTitle(const QString &title)
 
 bool FindWindowByTitle(const QString &installationFolder, const QString &text)
 {
-    const QStringList lockFiles = QDir(installationFolder)
-                                      .entryList({u'.' + QStringLiteral("*") + kLockSuffix},
-                                                 QDir::Files | QDir::Hidden);
+    const QStringList lockFiles =
+        QDir(installationFolder)
+            .entryList({u'.' + QStringLiteral("*") + kLockSuffix}, QDir::Files | QDir::Hidden);
     for (const QString &name : lockFiles) {
         const QString path = JoinPath(installationFolder, name);
         if (FileLock(path, FileLock::Mode::Shared, 0).isLocked())

@@ -8,8 +8,10 @@
 
 QString TodayListPath(const QString &installationFolder)
 {
-    const QString dayKey = ReadSetting(Section::User, QStringLiteral("TODAY"), SettingsPathOf(installationFolder));
-    return ResolvePath(JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
+    const QString dayKey =
+        ReadSetting(Section::User, QStringLiteral("TODAY"), SettingsPathOf(installationFolder));
+    return ResolvePath(
+        JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
 }
 
 std::optional<QByteArray> LoadListText(const QString &listPath)

@@ -24,7 +24,8 @@ std::optional<QByteArray> LoadListText(const QString &listPath);
 QList<ListRecord> ReadListRecords(const QString &listPath);
 
 // Where one record stands in the loaded text.
-struct RecordSpan {
+struct RecordSpan
+{
     qsizetype start = 0;
     qsizetype end = 0; // after the record's line end, or the end of the text
 };

@@ -1,0 +1,232 @@
+#include "IniRedWrt.h"
+#include "NumericValue.h"
+#include "TestFiles.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A settings file as the ticket machine leaves it: a comment, odd spacing and case,
+// a blank line between sections, Japanese values.
+QByteArray machineFile()
+{
+    return "; written by the ticket machine\r\n"
+           "[USER INFOMATION]\r\n"
+           "Today = 261212 \r\n"
+           "MLOCK=0\r\n"
+           "\r\n"
+           "[rudodo1 infomation]\r\n"
+           "USER NAME=" +
+           Sjis("○○○○○○店") +
+           "\r\n"
+           "UNKNOWN KEY=keep me\r\n"
+           "\r\n"
+           "[USER INFOMATION]\r\n"
+           "TODAY=999999\r\n";
+}
+
+class SettingsFileTest : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString path = folder.filePath("rudodo.ini");
+};
+
+struct ReadCase
+{
+    const char *section;
+    const char *key;
+    const char *expected;
+};
+
+TEST_F(SettingsFileTest, ReadsLikeTheWindowsProfileFunctions)
+{
+    WriteBytes(path, machineFile());
+    const ReadCase cases[] = {
+        {"USER INFOMATION", "TODAY", "261212"},          // blanks around the value dropped
+        {"user infomation", "today", "261212"},          // case of names ignored, first section wins
+        {" USER INFOMATION ", " Today ", "261212"},      // blanks around the asked names too
+        {"RUDODO1 INFOMATION", "USER NAME", "○○○○○○店"}, // Shift_JIS value
+        {"USER INFOMATION", "SLOCK", ""},                // missing key
+        {"NO SECTION", "TODAY", ""},                     // missing section
+    };
+    for (const ReadCase &c : cases)
+        EXPECT_EQ(ReadSetting(c.section, c.key, path), QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+}
+
+TEST_F(SettingsFileTest, ReadsFilesWithLfOnlyLines)
+{
+    WriteBytes(path, "[USER INFOMATION]\nTODAY=261212\nMLOCK=1\n");
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", path), "1");
+}
+
+struct WriteCase
+{
+    const char *name;
+    QByteArray before;
+    const char *section;
+    const char *key;
+    const char *value;
+    QByteArray after;
+};
+
+TEST_F(SettingsFileTest, WritesChangeOnlyTheirOwnLine)
+{
+    const WriteCase cases[] = {
+        {"existing key keeps its written name and every other byte", machineFile(), "user infomation",
+         "today", "261213", QByteArray(machineFile()).replace("Today = 261212 ", "Today=261213")},
+        {"new key goes after the last line of its section, before the blank line", machineFile(),
+         "RUDODO1 INFOMATION", "SHOP COLOR", "3",
+         QByteArray(machineFile()).replace("keep me\r\n", "keep me\r\nSHOP COLOR=3\r\n")},
+        {"missing section is appended at the end", machineFile(), "FTP INFOMATION", "FTP BACK", "",
+         machineFile() + "[FTP INFOMATION]\r\nFTP BACK=\r\n"},
+        {"missing file is created", QByteArray(), "USER INFOMATION", "S_EXIT", "0",
+         "[USER INFOMATION]\r\nS_EXIT=0\r\n"},
+        {"last line without line end", "[A]\r\nX=1", "A", "Y", "2", "[A]\r\nX=1\r\nY=2\r\n"},
+        {"LF-only file keeps its lines", "[A]\nX=1\n[B]\n", "A", "X", "5", "[A]\nX=5\n[B]\n"},
+        {"Windows extension characters", "", "DISPLAY INFOMATION", "MSSG 1", "～①￢髙",
+         "[DISPLAY INFOMATION]\r\nMSSG 1=" + Sjis("～①￢髙") + "\r\n"},
+    };
+    for (const WriteCase &c : cases) {
+        QFile::remove(path);
+        if (!c.before.isNull())
+            WriteBytes(path, c.before);
+        EXPECT_NE(WriteSetting(c.section, c.key, QString::fromUtf8(c.value), path), 0) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(ReadSetting(c.section, c.key, path), QString::fromUtf8(c.value)) << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, LongValuesAreCutAt255BytesAndNulsRemoved)
+{
+    WriteBytes(path, "[A]\r\nLONG=" + QByteArray(300, 'x') + "\r\nNUL=a" + QByteArray(1, '\0') + "b\r\n");
+    EXPECT_EQ(ReadSetting("A", "LONG", path), QString(255, u'x'));
+    EXPECT_EQ(ReadSetting("A", "NUL", path), "ab");
+    // A cut through a double-byte character drops the half character.
+    WriteBytes(path, "[A]\r\nKANA=x" + Sjis("あ").repeated(150) + "\r\n");
+    EXPECT_EQ(ReadSetting("A", "KANA", path), "x" + QStringLiteral("あ").repeated(127));
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileIsMadeWritableAndWritten)
+{
+    WriteBytes(path, "[A]\r\nX=1\r\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nX=2\r\n");
+    EXPECT_TRUE(QFile::permissions(path) & QFile::WriteOwner);
+}
+
+TEST_F(SettingsFileTest, OnlyAMissingOrEmptyFileIsReadTwice)
+{
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ReadSetting("A", "X", path), ""); // missing file: second attempt after 100 ms
+    EXPECT_GE(timer.restart(), 95);
+
+    WriteBytes(path, "");
+    EXPECT_EQ(ReadSetting("A", "X", path), "");
+    EXPECT_GE(timer.restart(), 95);
+
+    WriteBytes(path, "[A]\r\nEMPTY=\r\n");
+    for (int read = 0; read < 10; ++read) {
+        EXPECT_EQ(ReadSetting("A", "EMPTY", path), "");
+        EXPECT_EQ(ReadSetting("A", "ABSENT", path), "");
+    }
+    EXPECT_LT(timer.restart(), 90); // twenty reads of a whole file never wait
+
+    QFile::remove(path);
+    EXPECT_EQ(ReadSettingOnce("A", "X", path), "");
+    EXPECT_LT(timer.elapsed(), 50);
+}
+
+TEST_F(SettingsFileTest, BadFilesNeitherCrashNorLoseBytes)
+{
+    // Invalid Shift_JIS, a line without "=", a line of 1 MB, NUL bytes.
+    const QByteArray bad = "\x82\xff\xfe junk\r\n[A]\r\nno equals sign\r\nX=\xff"
+                           "A\r\nHALF=\x82\r\n" +
+                           QByteArray(1 << 20, 'y') + "\r\n" + QByteArray(3, '\0') + "\r\nY=2\r\n";
+    WriteBytes(path, bad);
+    EXPECT_EQ(ReadSetting("A", "Y", path), "2");
+    EXPECT_EQ(ReadSetting("A", "X", path), QString(QChar(0xFFFD)) + u'A'); // not a Shift_JIS byte
+    EXPECT_EQ(ReadSetting("A", "HALF", path), "");                         // half a character
+    EXPECT_NE(WriteSetting("A", "Z", "3", path), 0);
+    EXPECT_EQ(ReadBytes(path), bad + "Z=3\r\n");
+
+    // A folder where the file should be: reads answer "", writes report failure.
+    const QString folderPath = folder.filePath("folder.ini");
+    QDir().mkdir(folderPath);
+    EXPECT_EQ(ReadSetting("A", "X", folderPath), "");
+    EXPECT_EQ(WriteSetting("A", "X", "1", folderPath), 0);
+}
+
+TEST_F(SettingsFileTest, HandlesA50MegabyteFile)
+{
+    QByteArray big = "[A]\r\nX=1\r\n";
+    const QByteArray line = "FILLER=" + QByteArray(90, 'f') + "\r\n";
+    while (big.size() < 50 * 1024 * 1024)
+        big += line;
+    WriteBytes(path, big);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ReadSetting("A", "X", path), "1");
+    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_EQ(ReadBytes(path).size(), big.size());
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST_F(SettingsFileTest, TwoProgramsWritingAtOnceLoseNoWrite)
+{
+    WriteBytes(path, "[USER INFOMATION]\r\nTODAY=261212\r\n");
+    constexpr int kWrites = 150;
+    QProcess first, second;
+    first.start(SETTINGS_WRITER, {path, "FIRST", QString::number(kWrites)});
+    second.start(SETTINGS_WRITER, {path, "SECOND", QString::number(kWrites)});
+    ASSERT_TRUE(first.waitForFinished(60000));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    for (const char *prefix : {"FIRST", "SECOND"}) {
+        for (int index = 0; index < kWrites; ++index) {
+            const QString key = QStringLiteral("%1 %2").arg(prefix).arg(index);
+            ASSERT_EQ(ReadSetting("USER INFOMATION", key, path), QString::number(index)) << key.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", path), "261212");
+}
+
+struct NumberCase
+{
+    const char *text;
+    long long plain;
+    long long withSign;
+    double decimal;
+};
+
+TEST(NumericValueTest, LeadingDigitsAfterBlanks)
+{
+    const NumberCase cases[] = {
+        {"", 0, 0, 0},
+        {"abc", 0, 0, 0},
+        {" 6", 6, 6, 6},
+        {"0", 0, 0, 0},
+        {"180", 180, 180, 180},
+        {"12ab", 12, 12, 12},
+        {"-3", 0, -3, -3},
+        {"2.5", 2, 2, 2.5},
+        {" -1.25x", 0, -1, -1.25},
+        {"\t7", 7, 7, 7},
+        {"９", 0, 0, 0},
+    };
+    for (const NumberCase &c : cases) {
+        EXPECT_EQ(NumericValue(c.text), c.plain) << c.text;
+        EXPECT_EQ(SignedNumericValue(c.text), c.withSign) << c.text;
+        EXPECT_NEAR(DecimalNumericValue(c.text), c.decimal, std::abs(c.decimal) * 1e-9 + 1e-9) << c.text;
+    }
+    EXPECT_GT(NumericValue("99999999999999999999999"), 1000000000000LL); // saturates, no overflow
+}
+
+} // namespace
