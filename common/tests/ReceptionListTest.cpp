@@ -1,0 +1,207 @@
+#include "ReceptionList.h"
+#include "IniRedWrt.h"
+#include "ListLock.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three tickets of a day: 001 called, 002 waiting, a short line the machine left,
+// and 003 waiting with an extra field.
+QByteArray dayList()
+{
+    return "001\t09:00:00\t09:05:00\t\t" + Sjis("呼") +
+           "\t\t\t\t\t\t\r\n"
+           "002\t09:01:00\t\t\t\t\t\t\t901234\t\t\r\n"
+           "broken\tline\r\n"
+           "003\t09:02:00\t\t\t\t\t\t\t\t\textra\t\r\n";
+}
+
+class ReceptionListTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteSetting("USER INFOMATION", "TODAY", "261212", settings);
+        WriteBytes(folder.filePath("temp/261212.tmp"), dayList());
+    }
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+    QString list = folder.filePath("temp/261212.tmp");
+};
+
+TEST_F(ReceptionListTest, MachineTicketLineLayout)
+{
+    ListRecord ticket("007", "09:15:02");
+    EXPECT_EQ(ticket.toLine(), "007\t09:15:02\t\t\t\t\t\t\t\t\t\r\n");
+}
+
+TEST_F(ReceptionListTest, PathFollowsTheDayKeyAndFolderCase)
+{
+    EXPECT_EQ(TodayListPath(folder.path()), list);
+    WriteSetting("USER INFOMATION", "TODAY", "261213", settings);
+    QDir(folder.path()).rename("temp", "Temp");
+    WriteBytes(folder.filePath("Temp/261213.TMP"), "");
+    EXPECT_EQ(TodayListPath(folder.path()), folder.filePath("Temp/261213.TMP"));
+}
+
+TEST_F(ReceptionListTest, ReadersSkipShortLines)
+{
+    const QList<ListRecord> records = ReadListRecords(list);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].trimmed(ListRecord::Status), StatusMark::Called);
+    EXPECT_EQ(records[1].trimmed(ListRecord::TicketCode), "901234");
+    EXPECT_TRUE(records[2].isWaiting());
+    EXPECT_TRUE(ReadListRecords(folder.filePath("temp/missing.tmp")).isEmpty());
+}
+
+struct RewriteCase
+{
+    const char *name;
+    QByteArray before;
+    const char *number;
+    const char *issuedAt;
+    bool remove;
+    RewriteResult result;
+    QByteArray after;
+};
+
+TEST_F(ReceptionListTest, RewriteKeepsEveryOtherByte)
+{
+    const QByteArray called = Sjis("呼");
+    const RewriteCase cases[] = {
+        {"record in the middle", dayList(), "002", "09:01:00", false, RewriteResult::Stored,
+         QByteArray(dayList()).replace("002\t09:01:00\t\t\t\t", "002\t09:01:00\t10:00:00\t\t" + called + "\t")},
+        {"extra fields are dropped", dayList(), "003", "09:02:00", false, RewriteResult::Stored,
+         QByteArray(dayList()).replace("003\t09:02:00\t\t\t\t\t\t\t\t\textra\t\r\n",
+                                       "003\t09:02:00\t10:00:00\t\t" + called + "\t\t\t\t\t\t\r\n")},
+        {"last line without line end", "x\r\n004\t09:03:00\t\t\t\t\t\t\t\t\t", "004", "09:03:00", false,
+         RewriteResult::Stored, "x\r\n004\t09:03:00\t10:00:00\t\t" + called + "\t\t\t\t\t\t\r\n"},
+        {"removal joins the neighbours", dayList(), "002", "09:01:00", true, RewriteResult::Stored,
+         QByteArray(dayList()).replace("002\t09:01:00\t\t\t\t\t\t\t901234\t\t\r\n", "")},
+        {"short line under the key is left alone", "005\t09:04:00\tonly\r\n", "005", "09:04:00", false,
+         RewriteResult::NotFound, "005\t09:04:00\tonly\r\n"},
+        {"key inside another field is not a record", "x\t005\t09:04:00\t\t\t\t\t\t\t\t\r\n", "005",
+         "09:04:00", false, RewriteResult::NotFound, "x\t005\t09:04:00\t\t\t\t\t\t\t\t\r\n"},
+    };
+    for (const RewriteCase &c : cases) {
+        WriteBytes(list, c.before);
+        const auto result =
+            RewriteRecord(list, ListRecord::keyText(c.number, c.issuedAt), [&](ListRecord &record) {
+                record.setField(ListRecord::CalledAt, "10:00:00");
+                record.setField(ListRecord::Status, StatusMark::Called);
+                return !c.remove;
+            });
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(ReadBytes(list), c.after) << c.name;
+    }
+    EXPECT_EQ(RewriteRecord(folder.filePath("temp/missing.tmp"), "001\t", [](ListRecord &) { return true; }),
+              RewriteResult::ListMissing);
+}
+
+TEST_F(ReceptionListTest, AppendAddsOneLine)
+{
+    ListRecord record("012", "10:00:00");
+    record.setField(ListRecord::Status, StatusMark::Called);
+    ASSERT_TRUE(AppendRecord(list, record));
+    EXPECT_EQ(ReadBytes(list), dayList() + "012\t10:00:00\t\t\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n");
+}
+
+// Lock keys as (SLOCK, PLOCK) → does the skip policy take "MLOCK"?
+TEST_F(ReceptionListTest, SkipPolicy)
+{
+    struct Case
+    {
+        const char *notifier;
+        const char *pad;
+        bool taken;
+    };
+    for (const Case &c : {Case{"0", "", true}, Case{"1", "", false}, Case{"0", "1", false},
+                          Case{"", "0", true}, Case{"abc", "", true}}) {
+        WriteSetting("USER INFOMATION", "SLOCK", c.notifier, settings);
+        WriteSetting("USER INFOMATION", "PLOCK", c.pad, settings);
+        {
+            auto lock = ListLock::takeOrSkip(settings);
+            EXPECT_EQ(lock.has_value(), c.taken) << c.notifier << "/" << c.pad;
+            EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), c.taken ? "1" : "0");
+        }
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
+    }
+}
+
+TEST_F(ReceptionListTest, BoundedWaitGivesUpAfterFortyPolls)
+{
+    WriteSetting("USER INFOMATION", "PLOCK", "1", settings);
+    int sleeps = 0, events = 0;
+    const LockWaiter waiter{[&] { ++events; },
+                            [&](int ms) {
+                                EXPECT_EQ(ms, 200);
+                                ++sleeps;
+                            }};
+    {
+        ListLock lock = ListLock::takeAfterBoundedWait(settings, waiter);
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "1");
+    }
+    EXPECT_EQ(sleeps, 40);
+    EXPECT_EQ(events, 40);
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
+}
+
+TEST_F(ReceptionListTest, BoundedWaitStopsWhenTheLocksAreFree)
+{
+    WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
+    int sleeps = 0;
+    const LockWaiter waiter{[] {},
+                            [&](int) {
+                                if (++sleeps == 3)
+                                    WriteSetting("USER INFOMATION", "SLOCK", "0", settings);
+                            }};
+    ListLock lock = ListLock::takeAfterBoundedWait(settings, waiter);
+    EXPECT_EQ(sleeps, 3);
+}
+
+TEST_F(ReceptionListTest, NotifierWaitsForTheStationAndThePad)
+{
+    WriteSetting("USER INFOMATION", "MLOCK", "1", settings);
+    int sleeps = 0;
+    const LockWaiter waiter{[] {},
+                            [&](int) {
+                                if (++sleeps == 5)
+                                    WriteSetting("USER INFOMATION", "MLOCK", "0", settings);
+                            }};
+    {
+        ListLock lock = ListLock::takeAfterWait(settings, waiter);
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "SLOCK", settings), "1");
+    }
+    EXPECT_EQ(sleeps, 5);
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "SLOCK", settings), "0");
+}
+
+TEST_F(ReceptionListTest, PadMarkerIsReleasedAsEmpty)
+{
+    {
+        ListLock marker = ListLock::markPadRun(settings);
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "PLOCK", settings), "1");
+        EXPECT_TRUE(IsLockHeld(settings, LockKey::Pad));
+    }
+    EXPECT_EQ(ReadBytes(settings).count("PLOCK=\r\n"), 1);
+    EXPECT_FALSE(IsLockHeld(settings, LockKey::Pad));
+}
+
+TEST_F(ReceptionListTest, StationLockIsReleasedWhenTheListIsMissing)
+{
+    QFile::remove(list);
+    {
+        auto lock = ListLock::takeOrSkip(settings);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(RewriteRecord(TodayListPath(folder.path()), "001\t", [](ListRecord &) { return true; }),
+                  RewriteResult::ListMissing);
+    }
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
+    EXPECT_FALSE(QFile::exists(list)); // nothing was stored in its place
+}
+
+} // namespace
