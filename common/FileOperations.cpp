@@ -9,13 +9,21 @@
 #include <QFileInfo>
 #include <QProcess>
 
+namespace {
+
+// EUC-JP with the Windows extension rows (circled digits and the like), a superset of
+// plain EUC-JP, so that a news text written on Windows keeps every character.
+const char kEucJp[] = "EUC-JP-MS";
+
+} // namespace
+
 void ConvertTextFile(const QString &source, const QString &target, bool toEucJp)
 {
     QByteArray bytes;
     if (ReadWholeFile(ResolvePath(source), bytes) != ReadResult::Ok)
         return;
-    const QByteArray converted = toEucJp ? convertEncoding(bytes, "CP932", "EUC-JP", "?")
-                                         : convertEncoding(bytes, "EUC-JP", "CP932", "?");
+    const QByteArray converted =
+        toEucJp ? convertEncoding(bytes, "CP932", kEucJp, "?") : convertEncoding(bytes, kEucJp, "CP932", "?");
     ReplaceFileAtomically(ResolvePath(target), converted);
 }
 

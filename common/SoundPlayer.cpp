@@ -163,7 +163,7 @@ private:
         for (size_t done = 0; done < totalFrames;) {
             {
                 std::lock_guard lock(m_mutex);
-                if (m_ticket != ticket || m_stopping)
+                if (m_ticket != ticket)
                     return false;
             }
             const snd_pcm_uframes_t count = std::min<snd_pcm_uframes_t>(kChunkFrames, totalFrames - done);

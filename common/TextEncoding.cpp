@@ -1,5 +1,6 @@
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -24,12 +25,24 @@ private:
     iconv_t m_handle;
 };
 
+size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
 } // namespace
 
 QByteArray convertEncoding(const QByteArray &input, const char *from, const char *to,
                            const QByteArray &replacement)
 {
     IconvHandle cd(from, to);
+    const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
     if (!cd.isValid() || input.isEmpty())
         return {};
 
@@ -51,9 +64,11 @@ QByteArray convertEncoding(const QByteArray &input, const char *from, const char
         if (errno == EINVAL) // incomplete multibyte sequence at the very end
             break;
         // EILSEQ: not a character of the source encoding, or not representable in the target.
+        // One replacement per character: a UTF-8 source skips the whole sequence.
         output.append(replacement);
-        ++in;
-        --inLeft;
+        const size_t skip = fromUtf8 ? utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
+        in += std::min(skip, inLeft);
+        inLeft -= std::min(skip, inLeft);
         iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
     char *out = buffer;

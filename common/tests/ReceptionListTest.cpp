@@ -74,7 +74,8 @@ TEST_F(ReceptionListTest, RewriteKeepsEveryOtherByte)
     const QByteArray called = Sjis("呼");
     const RewriteCase cases[] = {
         {"record in the middle", dayList(), "002", "09:01:00", false, RewriteResult::Stored,
-         QByteArray(dayList()).replace("002\t09:01:00\t\t\t\t", "002\t09:01:00\t10:00:00\t\t" + called + "\t")},
+         QByteArray(dayList()).replace("002\t09:01:00\t\t\t\t",
+                                       "002\t09:01:00\t10:00:00\t\t" + called + "\t")},
         {"extra fields are dropped", dayList(), "003", "09:02:00", false, RewriteResult::Stored,
          QByteArray(dayList()).replace("003\t09:02:00\t\t\t\t\t\t\t\t\textra\t\r\n",
                                        "003\t09:02:00\t10:00:00\t\t" + called + "\t\t\t\t\t\t\r\n")},

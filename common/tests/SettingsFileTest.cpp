@@ -157,6 +157,9 @@ TEST_F(SettingsFileTest, BadFilesNeitherCrashNorLoseBytes)
     EXPECT_EQ(ReadSetting("A", "HALF", path), "");                         // half a character
     EXPECT_NE(WriteSetting("A", "Z", "3", path), 0);
     EXPECT_EQ(ReadBytes(path), bad + "Z=3\r\n");
+    // A character that Shift_JIS lacks is stored as one question mark.
+    EXPECT_NE(WriteSetting("A", "EMOJI", "a😀b", path), 0);
+    EXPECT_EQ(ReadSetting("A", "EMOJI", path), "a?b");
 
     // A folder where the file should be: reads answer "", writes report failure.
     const QString folderPath = folder.filePath("folder.ini");
