@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the station on a demo installation folder.
+# Without a display it runs on a virtual screen (Xvfb) and saves a screenshot.
+# RUDODO_DEMO_SECONDS=N ends the demo after N seconds (default: run until Ctrl+C).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh
+scripts/build.sh
+scripts/make-demo.sh demo
+demo=$(pwd)/demo
+
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
+trap cleanup EXIT INT TERM
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    screen=99
+    while [ -e "/tmp/.X11-unix/X$screen" ]; do screen=$((screen + 1)); done
+    Xvfb ":$screen" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$screen" ] && break; sleep 0.1; done
+    export DISPLAY=":$screen" QT_QPA_PLATFORM=xcb
+    headless=1
+fi
+
+mkdir -p "${XDG_RUNTIME_DIR:=/tmp/rudodo-runtime-$(id -u)}" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+"$demo/callboard" &
+pids+=($!)
+echo "The station runs in $demo"
+
+if [ -n "${headless:-}" ]; then
+    sleep 5
+    import -display "$DISPLAY" -window root "$demo/screenshot.png"
+    echo "No display here: the station runs on the virtual screen $DISPLAY."
+    echo "Screenshot saved as $demo/screenshot.png"
+fi
+
+if [ -n "${RUDODO_DEMO_SECONDS:-}" ]; then
+    sleep "$RUDODO_DEMO_SECONDS"
+else
+    echo "Press Ctrl+C to end the demo."
+    wait "${pids[-1]}" || true
+fi

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets everything up, builds with warnings as errors, checks the formatting and runs
+# every test. Services that tests need are started here, on 127.0.0.1 only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh
+scripts/check-format.sh
+scripts/build.sh -DRUDODO_WERROR=ON
+
+export QT_QPA_PLATFORM=offscreen TZ=Asia/Tokyo LC_ALL=C.UTF-8
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rudodo-test-runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
