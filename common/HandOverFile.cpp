@@ -101,14 +101,17 @@ QStringList TakenHandOver::lines() const
         }
         bytes.append(buffer, count);
     }
-    QStringList result;
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
+    // Line ends are plain ASCII bytes that never occur inside a Shift_JIS character, so
+    // the whole file is decoded at once and split afterwards.
+    QStringList result = fromCp932(bytes).split(u'\n');
+    for (QString &line : result) {
+        if (line.endsWith(u'\r'))
             line.chop(1);
-        result.append(fromCp932(line));
     }
-    if (!result.isEmpty() && result.last().isEmpty() && bytes.endsWith('\n'))
+    if (bytes.endsWith('\n'))
         result.removeLast();
+    else if (bytes.isEmpty())
+        result.clear();
     return result;
 }
 
