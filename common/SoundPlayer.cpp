@@ -8,6 +8,7 @@
 #include <alsa/asoundlib.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,26 +29,45 @@ short toSample(float value)
     return static_cast<short>(value * 32767.0f);
 }
 
-// Linear interpolation to the output rate and stereo; plenty for chimes and speech.
+// Resamples to the output rate and stereo with a windowed-sinc filter, so that speech
+// made at 22050 Hz does not carry mirror images of itself into the upper band.
 Frames toOutputFrames(const std::vector<float> &input, int channels, int rate)
 {
     Frames frames;
     if (channels <= 0 || rate <= 0 || input.empty())
         return frames;
-    const size_t inputFrames = input.size() / static_cast<size_t>(channels);
-    const double step = double(rate) / kOutputRate;
-    const size_t outputFrames = static_cast<size_t>(inputFrames / step);
+    const long inputFrames = static_cast<long>(input.size() / static_cast<size_t>(channels));
+    const auto sampleAt = [&](long frame, int channel) {
+        return frame < 0 || frame >= inputFrames ? 0.0f
+                                                 : input[frame * channels + std::min(channel, channels - 1)];
+    };
+    const size_t outputFrames = static_cast<size_t>(double(inputFrames) * kOutputRate / rate);
     frames.reserve(outputFrames * kOutputChannels);
+    if (static_cast<unsigned>(rate) == kOutputRate) {
+        for (size_t index = 0; index < outputFrames; ++index)
+            for (int channel = 0; channel < kOutputChannels; ++channel)
+                frames.push_back(toSample(sampleAt(static_cast<long>(index), channel)));
+        return frames;
+    }
+
+    constexpr int kHalfTaps = 16;
+    const double step = double(rate) / kOutputRate;
+    const double cutoff = std::min(1.0, 1.0 / step) * 0.95; // of the input's Nyquist frequency
+    const double reach = kHalfTaps / cutoff;
     for (size_t index = 0; index < outputFrames; ++index) {
         const double position = index * step;
-        const size_t before = std::min(static_cast<size_t>(position), inputFrames - 1);
-        const size_t after = std::min(before + 1, inputFrames - 1);
-        const float weight = static_cast<float>(position - before);
+        const long first = static_cast<long>(std::ceil(position - reach));
+        const long last = static_cast<long>(std::floor(position + reach));
         for (int channel = 0; channel < kOutputChannels; ++channel) {
-            const int source = std::min(channel, channels - 1);
-            const float a = input[before * channels + source];
-            const float b = input[after * channels + source];
-            frames.push_back(toSample(a + (b - a) * weight));
+            double sum = 0;
+            for (long frame = first; frame <= last; ++frame) {
+                const double distance = frame - position;
+                const double x = distance * cutoff;
+                const double sinc = std::abs(x) < 1e-9 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
+                const double window = 0.5 + 0.5 * std::cos(M_PI * distance / reach); // Hann
+                sum += sampleAt(frame, channel) * cutoff * sinc * window;
+            }
+            frames.push_back(toSample(static_cast<float>(sum)));
         }
     }
     return frames;

@@ -1,9 +1,12 @@
 #include "ProgramStart.h"
+#include "SoundPlayer.h"
+#include "TalkForm.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
 
-// The voice announcer. It runs only with the switch "-zorv" (blanks and case ignored).
+// The voice announcer. It runs only with the switch "-zorv" (blanks and case ignored),
+// works off every talk request of the installation folder and ends.
 int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
@@ -14,5 +17,9 @@ int main(int argc, char **argv)
         return 0; // a refused start ends without a message
 
     QuitOnTerminationSignals();
-    return application.exec();
+    TalkForm form(installationFolder);
+    form.announcer().start();
+    const int result = application.exec();
+    ShutdownSound(); // plays out what is queued and completes the output
+    return result;
 }

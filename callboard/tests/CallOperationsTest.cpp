@@ -121,11 +121,7 @@ TEST_F(CallOperationsTest, AppliesCodesAsTheStateTableSays)
          record("012", "08:00:00", "08:10:00", "", "済", "08:20:00") +
              record("012", "09:10:00", kNow, "", "呼"),
          {"012.talk"}},
-        {"common code of a ticket not in the list adds nothing",
-         "",
-         "A0042093015B\r\n",
-         "",
-         {}},
+        {"common code of a ticket not in the list adds nothing", "", "A0042093015B\r\n", "", {}},
         {"wrong lengths and no-operation codes skipped, the rest applied",
          w12,
          "A001273656B\r\nA00127365650B\r\nA0012636565B\r\nA0XYZ736565B\r\n\xff\xfe\r\nA0012736565B\r\n",

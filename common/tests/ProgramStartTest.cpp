@@ -1,6 +1,7 @@
 // The installation folder as `cmake --install` lays it out, and how the five programs
 // treat their switches and second copies.
 #include "TestFiles.h"
+#include "TestInstallation.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,10 +17,10 @@ class ProgramStartTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QProcess install;
-        install.start("cmake", {"--install", BUILD_DIR, "--prefix", folder.path()});
-        ASSERT_TRUE(install.waitForFinished(60000));
-        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+        QString error;
+        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        // voicer runs while talk requests wait.
+        WriteBytes(folder.filePath("001.talk"), "001\r\n");
     }
 
     void TearDown() override
@@ -33,9 +34,7 @@ protected:
     QProcess *start(const QString &program, const QStringList &arguments)
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        process->setProcessEnvironment(environment);
+        process->setProcessEnvironment(ProgramEnvironment());
         process->setWorkingDirectory(folder.path());
         process->start(folder.filePath(program), arguments);
         process->waitForStarted(5000);

@@ -1,0 +1,96 @@
+#include "Announcer.h"
+
+#include "FolderListing.h"
+#include "IniRedWrt.h"
+#include "NumberSentence.h"
+#include "PathResolver.h"
+#include "SoundPlayer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kFirstScanMs = 100;
+constexpr int kNextScanMs = 2000;
+constexpr int kPauseMs = 1500;
+
+// Lets pending events run while time passes.
+void waitLettingEventsRun(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+const QString Announcer::kDefaultPhrase = QStringLiteral("ばんのかた、お'またせし'まし'た");
+
+Announcer::Announcer(QString installationFolder, std::function<void(const QString &)> speak)
+    : m_installationFolder(std::move(installationFolder)), m_speak(std::move(speak))
+{
+    m_scanTimer.setSingleShot(true);
+    connect(&m_scanTimer, &QTimer::timeout, this, &Announcer::scan);
+}
+
+void Announcer::start()
+{
+    m_scanTimer.start(kFirstScanMs);
+}
+
+QString Announcer::phrase()
+{
+    const QString settings = SettingsPathOf(m_installationFolder);
+    const QString phrase = ReadSettingOnce(Section::Rudodo1, QStringLiteral("CALL TALK"), settings);
+    if (!phrase.isEmpty())
+        return phrase;
+    WriteSetting(Section::Rudodo1, QStringLiteral("CALL TALK"), kDefaultPhrase, settings);
+    return kDefaultPhrase;
+}
+
+void Announcer::scan()
+{
+    QStringList pending;
+    ListFolder(m_installationFolder + u'/', QStringLiteral("*.talk"), pending,
+               [] { QCoreApplication::processEvents(); });
+    pending.removeIf([this](const QString &name) { return m_undeletable.contains(name); });
+    if (pending.isEmpty()) {
+        emit finished();
+        return;
+    }
+    pending.sort();
+    for (const QString &name : std::as_const(pending)) {
+        announce(name.trimmed());
+        waitLettingEventsRun(kPauseMs);
+    }
+    m_scanTimer.start(kNextScanMs);
+}
+
+void Announcer::announce(const QString &name)
+{
+    const QString phrase = this->phrase();
+    const QString request = ResolvePath(JoinPath(m_installationFolder, name));
+    if (!QFile::exists(request))
+        return; // taken back meanwhile: no chime, no speech
+
+    PlaySoundFile(JoinPath(m_installationFolder, QStringLiteral("chime.wav")));
+    waitLettingEventsRun(kPauseMs);
+
+    // A request is deleted before it is spoken, so that a number is announced at most once.
+    if (!QFile::remove(request)) {
+        std::fprintf(stderr, "voicer: cannot delete %s; it is not announced\n", qPrintable(request));
+        m_undeletable.insert(name);
+        return;
+    }
+    QString number = name;
+    number.remove(QStringLiteral(".talk"));
+    if (const auto sentence = NumberSentence(number, phrase))
+        m_speak(*sentence);
+}
