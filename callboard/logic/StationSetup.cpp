@@ -1,0 +1,119 @@
+#include "StationSetup.h"
+
+#include "FolderListing.h"
+#include "IniRedWrt.h"
+#include "NumericValue.h"
+#include "PathResolver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+struct DefaultValue
+{
+    const QString &section;
+    const char *key;
+    const char *value;
+};
+
+} // namespace
+
+bool PrepareStationFolders(const QString &installationFolder, QString *error)
+{
+    for (const char *folder : {"temp", "log", "pda", "pda/cab"}) {
+        if (!EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)), error))
+            return false;
+    }
+    return true;
+}
+
+void DeleteLeftoverFiles(const QString &installationFolder, bool pdaFiles)
+{
+    const auto deleteMatching = [](const QString &folder, const QString &pattern) {
+        QStringList names;
+        ListFolder(folder + u'/', pattern, names, nullptr);
+        for (const QString &name : std::as_const(names)) {
+            const QString path = JoinPath(ResolvePath(folder), name);
+            if (QFileInfo(path).isFile())
+                QFile::remove(path);
+        }
+    };
+    for (const char *pattern : {"news.sjis", "news.txt", "*.talk"})
+        deleteMatching(installationFolder, QString::fromLatin1(pattern));
+    if (pdaFiles)
+        deleteMatching(JoinPath(installationFolder, QStringLiteral("pda")), QStringLiteral("*"));
+}
+
+bool NeedsFirstRunDefaults(const QString &installationFolder)
+{
+    const QString settings = SettingsPathOf(installationFolder);
+    return !QFileInfo::exists(ResolvePath(settings)) ||
+           NumericValue(ReadSetting(Section::Rudodo1, QStringLiteral("FIRST NO"), settings)) <= 0;
+}
+
+void WriteFirstRunDefaults(const QString &installationFolder)
+{
+    const DefaultValue defaults[] = {
+        {Section::Print1, "CARD PRINTER", "0"},
+        {Section::Rudodo1, "USER NAME", "○○○○○○店"},
+        {Section::Rudodo1, "MSSG 6", ""},
+        {Section::Rudodo1, "SHOP COLOR", "3"},
+        {Section::Rudodo1, "PAGE", "1"},
+        {Section::Rudodo1, "FIRST NO", "1"},
+        {Section::Rudodo1, "FIRST CLEA", "1"},
+        {Section::Display, "MSSG 1", "※このメッセージをダブルクリックすると、この画面を終了できます。"},
+        {Section::Display, "MSSG 2", "※表示中の番号の方は、会計窓口へお越し下さい。"},
+        {Section::Display, "MSSG 3", "番号をお呼びするまで、しばらくお待ち下さい。"},
+        {Section::Display, "MACHI", "0"},
+        {Section::Display, "NEWS", "0"},
+        {Section::Display, "TOUCH IMAGE", "3"},
+        {Section::Display, "TYPE", "0"},
+        {Section::Display, "COUNTER", "番窓口"},
+        {Section::Display, "MACHI TIME", "1"},
+        {Section::Display, "TIME CALC", " 6"},
+        {Section::Display, "SHUKEI PRINT", "1"},
+        {Section::Display, "NUMB", "0"},
+        {Section::User, "RUDODO 1", "001"},
+        {Section::User, "USER TIME", "24"},
+        {Section::User, "S_DOWN", "0"},
+        {Section::User, "K_ANNAI", "1"},
+        {Section::Ftp, "FTP MSSG0", "○○○○○○店"},
+        {Section::Ftp, "FTP MSSG1", "◆営業時間"},
+        {Section::Ftp, "FTP MSSG2", "　AM10:00～PM20:00"},
+        {Section::Ftp, "FTP MSSG3", "※毎週水曜日と第２,４火曜日は定休日です。"},
+        {Section::Ftp, "FTP MSSG4",
+         "ただ今、○○○○キャンペーンを実施中！！　詳しくは担当者までお問い合せ下さい。"},
+        {Section::Ftp, "FTP MSSG5", "01-2345-6789"},
+        {Section::Ftp, "FTP MSSGE", "本日の業務は終了いたしました"},
+        {Section::Table, "HOST", ""},
+    };
+    const QString settings = SettingsPathOf(installationFolder);
+    for (const DefaultValue &value : defaults)
+        WriteSetting(value.section, QString::fromLatin1(value.key), QString::fromUtf8(value.value), settings);
+}
+
+bool IsValidHostFolder(const QString &folder)
+{
+    const QString trimmed = folder.trimmed();
+    return !trimmed.isEmpty() && QFileInfo(ResolvePath(SettingsPathOf(trimmed))).isFile();
+}
+
+void SettleDayKey(const QString &installationFolder, const QString &hostFolder, const QDate &today)
+{
+    const QString settings = SettingsPathOf(installationFolder);
+    const QString local = ReadSetting(Section::User, QStringLiteral("TODAY"), settings);
+    const QString wanted = hostFolder.isEmpty() ? today.toString(QStringLiteral("yyMMdd"))
+                                                : ReadSetting(Section::User, QStringLiteral("TODAY"),
+                                                              SettingsPathOf(hostFolder));
+    if (NumericValue(wanted) != NumericValue(local))
+        WriteSetting(Section::User, QStringLiteral("TODAY"), wanted, settings);
+}
+
+void SetFormBits(const QString &installationFolder, int bits, bool set)
+{
+    const QString settings = SettingsPathOf(installationFolder);
+    long long form = NumericValue(ReadSetting(Section::User, QStringLiteral("FORM"), settings));
+    form = set ? (form | bits) : (form & ~static_cast<long long>(bits));
+    WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form), settings);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The station's start and end work on the installation folder, apart from its windows.
+
+// Creates "temp", "log", "pda" and "pda/cab" where missing; false with the reason when a
+// folder cannot be created (the start stops then).
+bool PrepareStationFolders(const QString &installationFolder, QString *error);
+
+// Deletes the news files and every talk request; with `pdaFiles` also every file in "pda".
+void DeleteLeftoverFiles(const QString &installationFolder, bool pdaFiles);
+
+// A new installation: no settings file, or a first ticket number of 0 or less.
+bool NeedsFirstRunDefaults(const QString &installationFolder);
+
+// Writes the first-run values one by one, in their fixed order.
+void WriteFirstRunDefaults(const QString &installationFolder);
+
+// Whether a folder can serve as the ticket machine's shared folder: it holds a rudodo.ini.
+bool IsValidHostFolder(const QString &folder);
+
+// Sets the day key: the ticket machine's day when a shared folder is given, today's date
+// ("yymmdd") otherwise; written only when its numeric value differs from the stored one.
+void SettleDayKey(const QString &installationFolder, const QString &hostFolder, const QDate &today);
+
+// Sets or clears bits of "FORM" (which windows are open).
+void SetFormBits(const QString &installationFolder, int bits, bool set);

@@ -1,0 +1,82 @@
+#include "StationSetup.h"
+#include "IniRedWrt.h"
+#include "TestFiles.h"
+#include "TextEncoding.h"
+
+#include <QDir>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StationSetupTest : public testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+};
+
+TEST_F(StationSetupTest, FirstRunWritesTheDefaultsInOrder)
+{
+    EXPECT_TRUE(NeedsFirstRunDefaults(folder.path()));
+    WriteFirstRunDefaults(folder.path());
+    EXPECT_FALSE(NeedsFirstRunDefaults(folder.path()));
+    const QString text = fromCp932(ReadBytes(settings));
+    EXPECT_TRUE(text.startsWith(
+        "[PRINT1 INFOMATION]\r\nCARD PRINTER=0\r\n[RUDODO1 INFOMATION]\r\nUSER NAME=○○○○○○店\r\n"
+        "MSSG 6=\r\nSHOP COLOR=3\r\n"));
+    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "TIME CALC", settings), "6"); // stored as " 6"
+    EXPECT_TRUE(text.contains("TIME CALC= 6\r\n"));
+    EXPECT_EQ(ReadSetting("FTP INFOMATION", "FTP MSSG2", settings), "　AM10:00～PM20:00");
+    EXPECT_TRUE(text.endsWith("[TABLE INFOMATION]\r\nHOST=\r\n"));
+
+    WriteSetting("RUDODO1 INFOMATION", "FIRST NO", "0", settings);
+    EXPECT_TRUE(NeedsFirstRunDefaults(folder.path()));
+}
+
+TEST_F(StationSetupTest, FoldersAndLeftovers)
+{
+    ASSERT_TRUE(PrepareStationFolders(folder.path(), nullptr));
+    for (const char *name : {"temp", "log", "pda", "pda/cab"})
+        EXPECT_TRUE(QFileInfo(folder.filePath(name)).isDir()) << name;
+    for (const char *name : {"news.sjis", "NEWS.TXT", "012.talk", "pda/a.snd", "pda/b.ack", "keep.txt"})
+        WriteBytes(folder.filePath(name), "x");
+    DeleteLeftoverFiles(folder.path(), false);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+    EXPECT_EQ(QDir(folder.filePath("pda")).entryList(QDir::Files).size(), 2);
+    DeleteLeftoverFiles(folder.path(), true);
+    EXPECT_TRUE(QDir(folder.filePath("pda")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.filePath("pda/cab")).isDir());
+
+    WriteBytes(folder.filePath("blocked"), "a file where a folder belongs");
+    QString error;
+    EXPECT_FALSE(PrepareStationFolders(folder.filePath("blocked"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(StationSetupTest, DayKey)
+{
+    WriteSetting("USER INFOMATION", "TODAY", "261211", settings);
+    SettleDayKey(folder.path(), QString(), QDate(2026, 12, 12)); // stand-alone, new day
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", settings), "261212");
+
+    QTemporaryDir host;
+    WriteSetting("USER INFOMATION", "TODAY", "261210", SettingsPathOf(host.path()));
+    EXPECT_TRUE(IsValidHostFolder(host.path() + "  "));
+    SettleDayKey(folder.path(), host.path(), QDate(2026, 12, 12)); // the machine's day wins
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", settings), "261210");
+    EXPECT_FALSE(IsValidHostFolder(folder.filePath("nowhere")));
+}
+
+TEST_F(StationSetupTest, FormBits)
+{
+    WriteSetting("USER INFOMATION", "FORM", "2", settings);
+    SetFormBits(folder.path(), 4, true);
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "6");
+    SetFormBits(folder.path(), 4, false);
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "2");
+}
+
+} // namespace
