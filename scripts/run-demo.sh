@@ -9,15 +9,22 @@ scripts/build.sh
 scripts/make-demo.sh demo
 demo=$(pwd)/demo
 
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done; }
+# Ends the station, what it started, then the virtual screen they run on.
+cleanup() {
+    if [ -n "${station_pid:-}" ]; then
+        kill "$station_pid" 2> /dev/null || true
+        wait "$station_pid" 2> /dev/null || true
+    fi
+    pkill -f "^$demo/" 2> /dev/null || true
+    if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2> /dev/null || true; fi
+}
 trap cleanup EXIT INT TERM
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     screen=99
     while [ -e "/tmp/.X11-unix/X$screen" ]; do screen=$((screen + 1)); done
     Xvfb ":$screen" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-    pids+=($!)
+    xvfb_pid=$!
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$screen" ] && break; sleep 0.1; done
     export DISPLAY=":$screen" QT_QPA_PLATFORM=xcb
     headless=1
@@ -26,7 +33,7 @@ fi
 mkdir -p "${XDG_RUNTIME_DIR:=/tmp/rudodo-runtime-$(id -u)}" && chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 "$demo/callboard" &
-pids+=($!)
+station_pid=$!
 echo "The station runs in $demo"
 
 if [ -n "${headless:-}" ]; then
@@ -40,5 +47,5 @@ if [ -n "${RUDODO_DEMO_SECONDS:-}" ]; then
     sleep "$RUDODO_DEMO_SECONDS"
 else
     echo "Press Ctrl+C to end the demo."
-    wait "${pids[-1]}" || true
+    wait "$station_pid" || true
 fi

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+// A line of text that scrolls smoothly from right to left, over and over: the message
+// bands of the station. Double-clicking it is reported.
+class MarqueeLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MarqueeLabel(QWidget *parent = nullptr);
+
+    void setCaption(const QString &caption);
+    QString caption() const { return m_caption; }
+    // Starts the text again from the right edge.
+    void restartAnimation();
+    // Speed in pixels per second at the current height (scaled with the font).
+    void setSpeedInHeights(double heightsPerSecond) { m_heightsPerSecond = heightsPerSecond; }
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QString m_caption;
+    QTimer m_frameTimer;
+    QElapsedTimer m_clock;
+    double m_heightsPerSecond = 2.5;
+};

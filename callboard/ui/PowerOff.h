@@ -1,0 +1,5 @@
+#pragma once
+
+// Asks the system to power off through logind (org.freedesktop.login1 PowerOff on the
+// system bus), without forcing. Gives up silently when that is not available.
+void RequestPowerOff();

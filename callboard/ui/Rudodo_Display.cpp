@@ -1,0 +1,487 @@
+#include "Rudodo_Display.h"
+
+#include "ActiveWindow.h"
+#include "DisplaySnapshot.h"
+#include "HandOverFile.h"
+#include "IniRedWrt.h"
+#include "MarqueeLabel.h"
+#include "NumericValue.h"
+#include "PanelFigures.h"
+#include "PathResolver.h"
+#include "PictureLabel.h"
+#include "ReceptionList.h"
+#include "StationSetup.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+// Every element has its place on a canvas of this size; the display scales it to the window.
+constexpr QSizeF kCanvas(1600, 900);
+
+constexpr int kListFirstMs = 500;
+constexpr int kListMs = 2000;
+constexpr int kClockMs = 1000;
+constexpr int kForegroundMs = 1000;
+constexpr int kWebRefreshAfterBatch = 110;
+constexpr int kWebRefreshEvery = 119;
+
+const QColor kBackground(15, 37, 64);
+const QColor kGridBackground(224, 224, 224); // the grid's template colours
+const QColor kGridText(255, 63, 159);
+const QString kGridFont = QStringLiteral("Arial Black");
+const QString kTextFont = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kCounterSuffix = QStringLiteral("　へおこし下さい。");
+const QString kOwnTitle = QStringLiteral("番号呼出");
+
+// Colour pairs (background) of "SHOP COLOR"; the text is white. Outside 1 to 8: 3.
+const QColor kShopColours[] = {{255, 154, 206}, {99, 101, 255}, {99, 154, 206}, {99, 154, 49},
+                               {206, 154, 0},   {208, 64, 0},   {176, 0, 0},    {156, 101, 99}};
+
+QColor shopColour(long long value)
+{
+    return kShopColours[(value >= 1 && value <= 8 ? value : 3) - 1];
+}
+
+void paint(QWidget *widget, const QColor &background, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(background.isValid());
+}
+
+QLabel *textLabel(QWidget *parent, const QString &family, Qt::Alignment alignment, bool bold = true)
+{
+    auto *label = new QLabel(parent);
+    QFont font(family);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    paint(label, QColor(), Qt::white);
+    return label;
+}
+
+} // namespace
+
+Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
+    : QWidget(parent), m_services(services), m_operations(services), m_placement(kCanvas)
+{
+    setObjectName(QStringLiteral("Rudodo_Display"));
+    setWindowTitle(QStringLiteral("番号案内表示"));
+    paint(this, kBackground, Qt::white);
+    buildScreen();
+    loadPictures();
+
+    // Opening: everything empty and hidden until the first tick fills it in.
+    const QString settings = SettingsPathOf(m_services.installationFolder);
+    m_shopName->setText(setting(Section::Rudodo1, "USER NAME"));
+    paint(m_shopName, shopColour(NumericValue(setting(Section::Rudodo1, "SHOP COLOR"))), Qt::white);
+    WriteSetting(Section::Ftp, QStringLiteral("FTP BACK"), QString(), settings);
+    m_messageLine->setCaption(setting(Section::Display, "MSSG 2"));
+    m_messageLine->restartAnimation();
+    m_fixedMessage->setText(setting(Section::Display, "MSSG 3"));
+    showCallPanel(false);
+    for (QWidget *widget : {static_cast<QWidget *>(m_timeText), static_cast<QWidget *>(m_countText),
+                            static_cast<QWidget *>(m_countTitle)})
+        widget->hide();
+    for (auto *place : m_timeDigits)
+        place->hide();
+    for (auto *place : m_timeTitles)
+        place->hide();
+    for (auto *place : m_countDigits)
+        place->hide();
+    SetFormBits(m_services.installationFolder, 4, true);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        QCursor::setPos(screen, 50, 50);
+
+    // Keys reach the display before its controls: the scanner types like a keyboard.
+    qApp->installEventFilter(this);
+
+    m_listTimer.setSingleShot(true);
+    m_clockTimer.setSingleShot(true);
+    m_foregroundTimer.setSingleShot(true);
+    connect(&m_listTimer, &QTimer::timeout, this, &Rudodo_Display::listTick);
+    connect(&m_clockTimer, &QTimer::timeout, this, &Rudodo_Display::clockTick);
+    connect(&m_foregroundTimer, &QTimer::timeout, this, &Rudodo_Display::foregroundTick);
+    connect(m_messageLine, &MarqueeLabel::doubleClicked, this, [this] {
+        m_listTimer.stop();
+        m_clockTimer.stop();
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            subWindow->close();
+        else
+            close();
+    });
+    m_listTimer.start(kListFirstMs);
+    m_clockTimer.start(kClockMs);
+    m_foregroundTimer.start(kForegroundMs);
+}
+
+Rudodo_Display::~Rudodo_Display()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Rudodo_Display::buildScreen()
+{
+    m_shopName = textLabel(this, kTextFont, Qt::AlignCenter);
+    m_shopName->setObjectName(QStringLiteral("lblShopName"));
+    m_placement.place(m_shopName, {0, 0, 1180, 100}, 60);
+
+    auto *clockPanel = new QWidget(this);
+    paint(clockPanel, QColor(8, 22, 40), Qt::white);
+    m_placement.place(clockPanel, {1180, 0, 420, 100});
+    m_hour = textLabel(this, QStringLiteral("Liberation Sans"), Qt::AlignRight | Qt::AlignVCenter);
+    m_colon = textLabel(this, QStringLiteral("Liberation Sans"), Qt::AlignCenter);
+    m_minute = textLabel(this, QStringLiteral("Liberation Sans"), Qt::AlignLeft | Qt::AlignVCenter);
+    m_placement.place(m_hour, {1220, 0, 150, 100}, 76);
+    m_placement.place(m_colon, {1370, 0, 40, 100}, 76);
+    m_placement.place(m_minute, {1410, 0, 150, 100}, 76);
+
+    for (int place = 0; place < kGridPlaces; ++place) {
+        auto *cell = new QLabel(this);
+        cell->setObjectName(QStringLiteral("lblGrid%1").arg(place));
+        cell->setAlignment(Qt::AlignCenter);
+        QFont gridFont(kGridFont);
+        gridFont.setWeight(QFont::Black); // the family alone does not carry the weight
+        cell->setFont(gridFont);
+        paint(cell, kGridBackground, kGridText);
+        const int column = place / kGridRows;
+        const int row = place % kGridRows;
+        m_placement.place(cell, {20.0 + column * 164, 120.0 + row * 64, 158, 58}, 46);
+        m_grid[place] = cell;
+    }
+
+    const auto picture = [this](QRectF rect) {
+        auto *label = new PictureLabel(this);
+        m_placement.place(label, rect);
+        return label;
+    };
+    // Call panel: "番号", the number in large red digits, "番の方", the counter line.
+    m_callTitles[0] = picture({1030, 120, 240, 80});
+    for (int place = 0; place < 3; ++place)
+        m_callDigits[place] = picture({1030.0 + place * 130, 205, 130, 195});
+    m_callTitles[1] = picture({1425, 340, 165, 60});
+    for (int place = 0; place < 2; ++place)
+        m_counterDigits[place] = picture({1030.0 + place * 52, 420, 52, 78});
+    m_callText = textLabel(this, kTextFont, Qt::AlignLeft | Qt::AlignVCenter);
+    m_callText->setObjectName(QStringLiteral("lblCounterText"));
+    m_placement.place(m_callText, {1140, 420, 460, 78}, 36);
+
+    // Waiting panels share one place: time ("約", digits, "分") or count (digits, "人").
+    m_timeTitles[0] = picture({1030, 545, 540, 82});
+    m_countTitle = picture({1030, 545, 540, 82});
+    m_timeText = textLabel(this, kTextFont, Qt::AlignRight | Qt::AlignBottom);
+    m_timeText->setText(QStringLiteral("約"));
+    m_placement.place(m_timeText, {1030, 640, 120, 130}, 56);
+    m_countText = textLabel(this, kTextFont, Qt::AlignLeft | Qt::AlignBottom);
+    m_countText->setText(QStringLiteral("人"));
+    m_placement.place(m_countText, {1470, 640, 110, 130}, 64);
+    for (int place = 0; place < 3; ++place) {
+        m_timeDigits[place] = picture({1160.0 + place * 100, 630, 100, 150});
+        m_countDigits[place] = picture({1160.0 + place * 100, 630, 100, 150});
+    }
+    m_timeTitles[1] = picture({1465, 690, 90, 90});
+
+    m_fixedMessage = textLabel(this, kTextFont, Qt::AlignCenter);
+    m_placement.place(m_fixedMessage, {20, 790, 1560, 48}, 36);
+    m_messageLine = new MarqueeLabel(this);
+    m_messageLine->setObjectName(QStringLiteral("lblMessageLine"));
+    m_messageLine->setFont(QFont(kTextFont));
+    paint(m_messageLine, QColor(8, 22, 40), QColor(255, 230, 90));
+    m_placement.place(m_messageLine, {0, 845, 1600, 55}, 40);
+
+    m_barLabel = new QLabel(this); // the scanner's characters; never shown
+    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+    m_barLabel->hide();
+}
+
+void Rudodo_Display::loadPictures()
+{
+    const QString folder = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("image")));
+    QStringList names{QStringLiteral("-g.gif")};
+    for (const char *set : {"b", "br", "g", "o", "r"})
+        for (int digit = 0; digit <= 9; ++digit)
+            names << QString::number(digit) + QString::fromLatin1(set) + QStringLiteral(".gif");
+    for (int title = 1; title <= 5; ++title)
+        names << QStringLiteral("taitol%1.gif").arg(title);
+    for (const QString &name : std::as_const(names))
+        m_pictures.insert(name, QPixmap(ResolvePath(JoinPath(folder, name)))); // missing: empty picture
+
+    m_callTitles[0]->setPicture(picture(QStringLiteral("taitol4.gif")), QStringLiteral("taitol4.gif"));
+    m_callTitles[1]->setPicture(picture(QStringLiteral("taitol5.gif")), QStringLiteral("taitol5.gif"));
+    m_timeTitles[0]->setPicture(picture(QStringLiteral("taitol2.gif")), QStringLiteral("taitol2.gif"));
+    m_timeTitles[1]->setPicture(picture(QStringLiteral("taitol3.gif")), QStringLiteral("taitol3.gif"));
+    m_countTitle->setPicture(picture(QStringLiteral("taitol1.gif")), QStringLiteral("taitol1.gif"));
+}
+
+QPixmap Rudodo_Display::picture(const QString &name) const
+{
+    return m_pictures.value(name);
+}
+
+void Rudodo_Display::setPlaces(PictureLabel *const *places, int count, const QString *names)
+{
+    for (int index = 0; index < count; ++index)
+        places[index]->setPicture(picture(names[index]), names[index]);
+}
+
+QString Rudodo_Display::setting(const QString &section, const char *key) const
+{
+    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_services.installationFolder));
+}
+
+void Rudodo_Display::resizeEvent(QResizeEvent *event)
+{
+    m_placement.apply(size());
+    QWidget::resizeEvent(event);
+}
+
+void Rudodo_Display::keepMaximised()
+{
+    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget());
+        subWindow && !subWindow->isMaximized())
+        subWindow->showMaximized();
+}
+
+void Rudodo_Display::listTick()
+{
+    keepMaximised();
+    if (m_operations.applyPendingOperations() == CallOperations::BatchResult::Applied)
+        m_webRefreshCounter = kWebRefreshAfterBatch;
+
+    const QString listPath = TodayListPath(m_services.installationFolder);
+    if (QFileInfo::exists(listPath)) {
+        // Any change of the list, also a second one within the same second, is seen.
+        const FileStamp stamp = StampOf(listPath);
+        if (!(stamp == m_listStamp)) {
+            m_listStamp = stamp;
+            refresh();
+            m_lastWaitingTimeText.clear();
+            m_lastWaitingCountText.clear();
+        }
+    }
+    updateWaitingPanels();
+    m_listTimer.start(kListMs);
+}
+
+void Rudodo_Display::updateWaitingPanels()
+{
+    const long long machi = NumericValue(setting(Section::Display, "MACHI"));
+    const bool showTime = machi & 1;
+    const bool showCount = !showTime && (machi & 2);
+    for (auto *place : m_timeDigits)
+        place->setVisible(showTime);
+    for (auto *place : m_timeTitles)
+        place->setVisible(showTime);
+    m_timeText->setVisible(showTime);
+    for (auto *place : m_countDigits)
+        place->setVisible(showCount);
+    m_countTitle->setVisible(showCount);
+    m_countText->setVisible(showCount);
+
+    if (showTime) {
+        const QString timeCalc = setting(Section::Display, "TIME CALC");
+        if (timeCalc != m_lastWaitingTimeText) {
+            m_lastWaitingTimeText = timeCalc;
+            const long long fixed = NumericValue(timeCalc);
+            drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
+        }
+    } else if (showCount) {
+        const QString count = setting(Section::Display, "MACH CONT");
+        if (count != m_lastWaitingCountText) {
+            m_lastWaitingCountText = count;
+            const DigitPlaces places = WaitingCountPlaces(count);
+            setPlaces(m_countDigits.data(), 3, places.data());
+        }
+    }
+}
+
+void Rudodo_Display::drawWaitingTime(long long minutes)
+{
+    const DigitPlaces places = WaitingTimePlaces(minutes);
+    setPlaces(m_timeDigits.data(), 3, places.data());
+}
+
+void Rudodo_Display::refresh()
+{
+    for (QLabel *cell : m_grid) {
+        cell->clear();
+        cell->hide();
+    }
+    QString counterWord = setting(Section::Display, "COUNTER").trimmed();
+    if (counterWord.isEmpty()) {
+        counterWord = QStringLiteral("番窓口");
+        WriteSetting(Section::Display, QStringLiteral("COUNTER"), counterWord,
+                     SettingsPathOf(m_services.installationFolder));
+    }
+    m_callText->setText(counterWord + kCounterSuffix);
+    showCallPanel(false);
+    const QString nothing[3];
+    setPlaces(m_callDigits.data(), 3, nothing);
+    setPlaces(m_counterDigits.data(), 2, nothing);
+    setPlaces(m_countDigits.data(), 3, nothing);
+    setPlaces(m_timeDigits.data(), 3, nothing);
+
+    const QString listPath = TodayListPath(m_services.installationFolder);
+    const DisplaySnapshot snapshot = TakeSnapshot(ReadListRecords(listPath), m_services.now());
+    m_rotation.setRecentCalls(snapshot.recent);
+
+    const bool descending = NumericValue(setting(Section::Display, "NUMB")) == 1;
+    const GridTexts texts = LayOutCalledNumbers(snapshot.called, descending);
+    for (int place = 0; place < kGridPlaces; ++place)
+        m_grid[place]->setText(texts[place]);
+
+    // One figure for the averaging method: the average of the latest waits, drawn here
+    // and kept by the list timer.
+    m_waitingAverage = AverageWaitMinutes(snapshot.waitSamples);
+    if (NumericValue(setting(Section::Display, "MACHI")) & 1) {
+        const long long fixed = NumericValue(setting(Section::Display, "TIME CALC"));
+        drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
+    }
+
+    m_operations.announcePendingCall();
+    for (QLabel *cell : m_grid)
+        cell->show();
+}
+
+void Rudodo_Display::showCallPanel(bool shown)
+{
+    m_callPanelShown = shown;
+    for (auto *place : m_callDigits)
+        place->setVisible(shown);
+    for (auto *place : m_counterDigits)
+        place->setVisible(shown);
+    for (auto *place : m_callTitles)
+        place->setVisible(shown);
+    m_callText->setVisible(shown && m_callTextWanted);
+}
+
+void Rudodo_Display::drawCallPanel(const RecentCall &call)
+{
+    const DigitPlaces number = CalledNumberPlaces(call.digits);
+    setPlaces(m_callDigits.data(), 3, number.data());
+    const auto counter = CounterPlaces(call.counter);
+    setPlaces(m_counterDigits.data(), 2, counter.data());
+    m_callTextWanted = !call.counter.isEmpty();
+    m_callText->setVisible(m_callPanelShown && m_callTextWanted);
+}
+
+void Rudodo_Display::clockTick()
+{
+    keepMaximised();
+    const QTime now = m_services.now();
+    if (m_hour->text().isEmpty() || NumericValue(m_hour->text()) != now.hour())
+        m_hour->setText(now.toString(QStringLiteral("HH")));
+    if (m_minute->text().isEmpty() || NumericValue(m_minute->text()) != now.minute())
+        m_minute->setText(now.toString(QStringLiteral("mm")));
+    m_colon->setText(now.second() % 2 ? QStringLiteral(":") : QString());
+
+    const auto tick = m_rotation.tick(NumericValue(setting(Section::Display, "CALL TIME")));
+    if (tick.draw)
+        drawCallPanel(*tick.draw);
+    if (tick.visible != m_callPanelShown)
+        showCallPanel(tick.visible);
+    if (tick.resetColon)
+        m_colon->setText(QStringLiteral(":"));
+
+    if (m_webRefreshCounter > kWebRefreshEvery) {
+        m_webRefreshCounter = 0;
+        if (!setting(Section::Ftp, "FTP USER").isEmpty() && !setting(Section::Ftp, "FTP CODE").isEmpty() &&
+            !setting(Section::Ftp, "DOMAIN").isEmpty())
+            m_services.launch(QStringLiteral("notifier"), QStringLiteral("-JFTP"));
+    }
+    ++m_webRefreshCounter;
+    m_clockTimer.start(kClockMs);
+}
+
+void Rudodo_Display::foregroundTick()
+{
+    if ((NumericValue(setting(Section::User, "FORM")) & 2) == 0) {
+        if (const auto active = CurrentActiveWindow()) {
+            if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {
+                window()->raise();
+                window()->activateWindow();
+            }
+            m_lastForeground = active->id;
+        }
+    }
+    m_foregroundTimer.start(kForegroundMs);
+}
+
+void Rudodo_Display::clearClock()
+{
+    m_hour->clear();
+    m_minute->clear();
+}
+
+bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != window())
+        return QWidget::eventFilter(watched, event);
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (text.size() != 1)
+        return QWidget::eventFilter(watched, event);
+    const auto result = m_scanner.keyTyped(text[0]);
+    m_barLabel->setText(m_scanner.buffer());
+    if (result.accepted)
+        scannerAccepted(*result.accepted);
+    return result.swallowed;
+}
+
+void Rudodo_Display::scannerAccepted(const QString &code)
+{
+    AppendOperationCode(m_services.installationFolder, code);
+    const QString sound = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("barred.wav")));
+    if (QFileInfo::exists(sound))
+        m_services.playSound(sound);
+}
+
+void Rudodo_Display::closeEvent(QCloseEvent *event)
+{
+    m_listTimer.stop();
+    m_clockTimer.stop();
+    m_foregroundTimer.stop();
+    SetFormBits(m_services.installationFolder, 4, false);
+    emit closed();
+    QWidget::closeEvent(event);
+}
+
+QString Rudodo_Display::gridText(int place) const
+{
+    return place >= 0 && place < kGridPlaces ? m_grid[place]->text() : QString();
+}
+
+bool Rudodo_Display::isCallPanelShown() const
+{
+    return m_callPanelShown;
+}
+
+QString Rudodo_Display::callPanelPictures() const
+{
+    QStringList names;
+    for (auto *place : m_callDigits)
+        names << place->pictureName();
+    for (auto *place : m_counterDigits)
+        names << place->pictureName();
+    return names.join(u' ');
+}
+
+QString Rudodo_Display::waitingPictures() const
+{
+    QStringList names;
+    const auto &places = m_timeDigits[0]->isVisibleTo(this) ? m_timeDigits : m_countDigits;
+    for (auto *place : places)
+        names << place->pictureName();
+    return names.join(u' ');
+}

@@ -1,0 +1,244 @@
+#include "Tashin_Display.h"
+
+#include "IniRedWrt.h"
+#include "MarqueeLabel.h"
+#include "MessagePrompt.h"
+#include "NumericValue.h"
+#include "Rudodo_Display.h"
+#include "StationSetup.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kExitFirstMs = 5000;
+constexpr int kExitMs = 500;
+constexpr int kMergeFirstMs = 200;
+constexpr int kTickerMs = 60000;
+constexpr double kTwipsPerInch = 1440.0;
+
+// The screens as "M_ANNAI" counts them: the primary one, then the others left to right.
+QList<QScreen *> screensInOrder()
+{
+    QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    screens.removeAll(primary);
+    std::sort(screens.begin(), screens.end(),
+              [](QScreen *a, QScreen *b) { return a->geometry().x() < b->geometry().x(); });
+    if (primary)
+        screens.prepend(primary);
+    return screens;
+}
+
+} // namespace
+
+const QString Tashin_Display::kCaption = QStringLiteral("番号呼出");
+
+Tashin_Display::Tashin_Display(FrameServices services)
+    : m_services(std::move(services)), m_folder(m_services.station.installationFolder)
+{
+    setObjectName(QStringLiteral("Tashin_Display"));
+    setWindowTitle(kCaption);
+    m_area = new QMdiArea(this);
+    m_area->setBackground(QColor(15, 37, 64));
+    setCentralWidget(m_area);
+
+    m_band = new MarqueeLabel(this);
+    m_band->setObjectName(QStringLiteral("lblBand"));
+    QFont bandFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    bandFont.setBold(true);
+    m_band->setFont(bandFont);
+    QPalette palette = m_band->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    palette.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    m_band->setPalette(palette);
+    m_band->setAutoFillBackground(true);
+    auto *bandBar = new QToolBar(this);
+    bandBar->setMovable(false);
+    bandBar->setFloatable(false);
+    bandBar->addWidget(m_band);
+    m_band->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addToolBar(Qt::BottomToolBarArea, bandBar);
+    connect(m_band, &MarqueeLabel::doubleClicked, this, &QWidget::close);
+
+    m_exitTimer.setSingleShot(true);
+    connect(&m_exitTimer, &QTimer::timeout, this, &Tashin_Display::exitTick);
+    // The merge with a ticket machine's lists and the news band run on these two timers.
+    m_mergeTimer.setSingleShot(true);
+    m_tickerTimer.setInterval(kTickerMs);
+}
+
+QString Tashin_Display::setting(const QString &section, const char *key) const
+{
+    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_folder));
+}
+
+bool Tashin_Display::write(const QString &section, const char *key, const QString &value) const
+{
+    return WriteSetting(section, QString::fromLatin1(key), value, SettingsPathOf(m_folder)) != 0;
+}
+
+void Tashin_Display::inform(const QString &text, const QString &title)
+{
+    m_services.prompt->ask({title, text, MessagePrompt::Icon::Information, MessagePrompt::Buttons::Ok,
+                            MessagePrompt::Answer::Ok});
+}
+
+bool Tashin_Display::connectToHost(QString &hostFolder)
+{
+    hostFolder = setting(Section::Table, "HOST").trimmed();
+    if (hostFolder.isEmpty())
+        return true; // stand-alone
+    m_services.waitForHost();
+    hostFolder = setting(Section::Table, "HOST").trimmed();
+    if (IsValidHostFolder(hostFolder))
+        return true;
+    inform(QStringLiteral("接続先設定を行って下さい。　"));
+    m_services.chooseHost();
+    hostFolder = setting(Section::Table, "HOST").trimmed();
+    if (hostFolder.isEmpty())
+        return false;
+    if (!IsValidHostFolder(hostFolder)) {
+        m_services.prompt->ask(
+            {QStringLiteral("ネットワーク異常"), QStringLiteral("ネットワーク上に接続先が見つかりません。　"),
+             MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+        return false;
+    }
+    return true;
+}
+
+bool Tashin_Display::startUp(const QString &commandLine)
+{
+    // The settings dialog opens here once it exists; until then "-INIT" only ends.
+    if (commandLine == u"-INIT") {
+        m_endingWithoutWork = true;
+        return false;
+    }
+    if (NeedsFirstRunDefaults(m_folder)) {
+        WriteFirstRunDefaults(m_folder);
+        inform(QStringLiteral("はじめてお使いの方は、各種設定から行って下さい。　　"));
+    }
+    QString hostFolder;
+    if (!connectToHost(hostFolder)) {
+        m_endingWithoutWork = true;
+        return false;
+    }
+    write(Section::Display, "MACH CONT", QStringLiteral("0"));
+    write(Section::User, "S_EXIT", QStringLiteral("0"));
+    // Only this program takes "MLOCK", and only one copy runs: a "1" found now was left by
+    // a crash and would keep the notifier off the list for ever.
+    write(Section::User, "MLOCK", QStringLiteral("0"));
+    SettleDayKey(m_folder, hostFolder, m_services.today());
+    SetFormBits(m_folder, 4, true);
+    m_band->setCaption(setting(Section::Display, "MSSG 1").trimmed());
+
+    if (setting(Section::User, "K_ANNAI") == u"1")
+        m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
+
+    m_display = new Rudodo_Display(m_services.station);
+    m_displayWindow = m_area->addSubWindow(m_display, Qt::FramelessWindowHint);
+    connect(m_display, &Rudodo_Display::closed, this, [this] { m_displayWindow = nullptr; });
+    placeOnScreen();
+    m_displayWindow->showMaximized();
+    m_area->tileSubWindows();
+    m_band->restartAnimation();
+
+    m_exitTimer.start(kExitFirstMs);
+    m_mergeTimer.start(kMergeFirstMs);
+    m_tickerTimer.start();
+    return true;
+}
+
+void Tashin_Display::placeOnScreen()
+{
+    const QList<QScreen *> screens = screensInOrder();
+    const long long choice = NumericValue(setting(Section::User, "M_ANNAI"));
+    QScreen *screen =
+        (choice == 1 || choice == 2) && choice < screens.size() ? screens[choice] : screens.value(0, nullptr);
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QString touchImage = setting(Section::Display, "TOUCH IMAGE");
+    if (NumericValue(touchImage) == 0) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        setGeometry(area);
+        showFullScreen();
+        return;
+    }
+    // Stored sizes are in twips at the screen's logical resolution; a size smaller than a
+    // quarter of the screen opens at half the screen.
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
+    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
+    int width = int(NumericValue(setting(Section::User, "WIDTH")) * dpiX / kTwipsPerInch);
+    int height = int(NumericValue(setting(Section::User, "HEIGHT")) * dpiY / kTwipsPerInch);
+    if (width < area.width() / 4)
+        width = area.width() / 2;
+    if (height < area.height() / 4)
+        height = area.height() / 2;
+    move(area.topLeft());
+    resize(width, height);
+    show();
+}
+
+void Tashin_Display::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    QFont bandFont = m_band->font();
+    bandFont.setPixelSize(std::max(14, height() / 32));
+    m_band->setFont(bandFont);
+    m_band->setFixedHeight(bandFont.pixelSize() * 3 / 2);
+    m_area->tileSubWindows();
+    if (m_displayWindow)
+        m_displayWindow->showMaximized();
+    if (m_display)
+        m_display->clearClock();
+}
+
+void Tashin_Display::exitTick()
+{
+    // Handheld commands are taken here before the exit request is looked at.
+    if (NumericValue(setting(Section::User, "S_EXIT")) != 0) {
+        write(Section::User, "S_EXIT", QStringLiteral("0"));
+        m_mergeTimer.stop();
+        m_tickerTimer.stop();
+        close();
+        return;
+    }
+    m_exitTimer.start(kExitMs);
+}
+
+void Tashin_Display::closeEvent(QCloseEvent *event)
+{
+    m_exitTimer.stop();
+    m_mergeTimer.stop();
+    m_tickerTimer.stop();
+    if (!m_endingWithoutWork) {
+        if (setting(Section::Display, "TOUCH IMAGE") == u"1" && !isMinimized()) {
+            QScreen *screen = this->screen();
+            const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
+            const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
+            write(Section::User, "WIDTH", QString::number(qRound(width() * kTwipsPerInch / dpiX)));
+            write(Section::User, "HEIGHT", QString::number(qRound(height() * kTwipsPerInch / dpiY)));
+        }
+        if (!setting(Section::Ftp, "DOMAIN").isEmpty() && !setting(Section::Ftp, "FTP MSSGE").isEmpty())
+            m_services.station.launch(QStringLiteral("notifier"), QStringLiteral("-JWEND"));
+        if (m_displayWindow)
+            m_displayWindow->close();
+        SetFormBits(m_folder, 4, false);
+        DeleteLeftoverFiles(m_folder, true);
+        if (NumericValue(setting(Section::User, "S_DOWN")) == 1) {
+            const auto answer = m_services.prompt->ask(
+                {QStringLiteral("シャットダウン"), QStringLiteral("Windowsをシャットダウンします。　　"),
+                 MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,
+                 MessagePrompt::Answer::Yes});
+            m_powerOffRequested = answer == MessagePrompt::Answer::Yes;
+        }
+    }
+    event->accept();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CallOperations.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+class MarqueeLabel;
+class MessagePrompt;
+class QMdiArea;
+class QMdiSubWindow;
+class Rudodo_Display;
+
+// What the station frame needs from outside, so that tests can stand in for it.
+struct FrameServices
+{
+    StationServices station;
+    MessagePrompt *prompt = nullptr;
+    // Runs the modal wait-for-network and connection dialogs.
+    std::function<void()> waitForHost;
+    std::function<void()> chooseHost;
+    // Today's date for the day key.
+    std::function<QDate()> today;
+};
+
+// The station's main frame: the number display inside, the message band along its edge,
+// the exit-request, merge and ticker timers, and the start and end of the station.
+class Tashin_Display : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit Tashin_Display(FrameServices services);
+
+    // Runs the start sequence; false when the station ends without work (settings only,
+    // no connection), in which case the frame is not shown.
+    bool startUp(const QString &commandLine);
+
+    Rudodo_Display *display() const { return m_display; }
+    MarqueeLabel *band() const { return m_band; }
+    // After the end: the user agreed to shut the computer down.
+    bool powerOffRequested() const { return m_powerOffRequested; }
+
+    static const QString kCaption;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool connectToHost(QString &hostFolder);
+    void placeOnScreen();
+    void exitTick();
+    void inform(const QString &text, const QString &title = kCaption);
+    QString setting(const QString &section, const char *key) const;
+    bool write(const QString &section, const char *key, const QString &value) const;
+
+    FrameServices m_services;
+    QString m_folder;
+    QMdiArea *m_area = nullptr;
+    QMdiSubWindow *m_displayWindow = nullptr;
+    Rudodo_Display *m_display = nullptr;
+    MarqueeLabel *m_band = nullptr;
+    QTimer m_exitTimer;
+    QTimer m_mergeTimer;
+    QTimer m_tickerTimer;
+    bool m_endingWithoutWork = false;
+    bool m_powerOffRequested = false;
+};
