@@ -3,6 +3,7 @@
 #include "IniRedWrt.h"
 #include "MarqueeLabel.h"
 #include "NumericValue.h"
+#include "ProgramStart.h"
 #include "Rudodo_Display.h"
 #include "ScriptedPrompt.h"
 #include "Tashin_Display.h"
@@ -301,6 +302,50 @@ TEST_F(StationWindowsTest, MailPortDialog)
     dialog.findChild<QPushButton *>("cmdOk")->click();
     EXPECT_EQ(ReadSetting("MAIL INFOMATION", "PORT SMPT", settings), "587");
     EXPECT_EQ(ReadSetting("MAIL INFOMATION", "PORT POP3", settings), "99"); // stored trimmed
+}
+
+} // namespace
+
+namespace {
+
+// A whole call through the real programs: codes handed over, applied, shown, announced.
+TEST_F(StationWindowsTest, HandedOverCodesAreShownAndAnnounced)
+{
+    QString error;
+    ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+    writeSettings("TALK SELECT=1\r\n");
+    WriteBytes(list, record("012", "09:10:00") + record("013", "09:11:00") + record("020", "09:12:00"));
+    WriteBytes(folder.filePath("hkcode.tmp"), "A0012736565B\r\nA0013836565B\r\nA0020+36565B\r\n");
+
+    const QString capture = folder.filePath("capture.wav");
+    const QProcessEnvironment voicerEnvironment = ProgramEnvironment(capture);
+    for (const QString &name : {QStringLiteral("ALSA_CONFIG_PATH"), QStringLiteral("ALSA_CAPTURE_FILE")})
+        qputenv(name.toUtf8(), voicerEnvironment.value(name).toUtf8()); // voicer inherits them
+
+    FrameServices frameServices = services();
+    frameServices.station.launch = [this](const QString &program, const QString &switchText) {
+        LaunchProgram(folder.path(), program, switchText);
+    };
+    Tashin_Display frame(frameServices);
+    ASSERT_TRUE(frame.startUp(""));
+
+    const QByteArray expected = record("012", "09:10:00", "10:00:00", "", "呼") +
+                                record("013", "09:11:00", "10:00:00", "", "済", "10:00:00") +
+                                record("020", "09:12:00") +
+                                record("020", "10:00:00", "10:00:00", "0", "呼", "", "+36565");
+    EXPECT_TRUE(waitUntil([&] { return ReadBytes(list) == expected; }, 3000))
+        << ReadBytes(list).toStdString();
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
+    EXPECT_TRUE(waitUntil([&] { return frame.display()->gridText(51) == "020"; }, 3000));
+    EXPECT_EQ(frame.display()->gridText(50), "012");
+
+    // voicer takes both requests, one after the other, and ends.
+    EXPECT_TRUE(waitUntil([&] { return QDir(folder.path()).entryList({"*.talk"}).isEmpty(); }, 15000));
+    const auto voicerEnded = [&] { return SingleInstance(folder.path(), "voicer").isFirst(); };
+    EXPECT_TRUE(waitUntil(voicerEnded, 12000));
+    // Two chimes of 1.9 s and two sentences, 16-bit stereo at 44.1 kHz.
+    EXPECT_GT(QFileInfo(capture).size(), 2 * (1.9 + 1.5) * 44100 * 4);
+    frame.close();
 }
 
 } // namespace

@@ -19,8 +19,9 @@ protected:
     {
         QString error;
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
-        // voicer runs while talk requests wait.
-        WriteBytes(folder.filePath("001.talk"), "001\r\n");
+        // A set-up station that does not start the keypad by itself.
+        WriteBytes(folder.filePath("rudodo.ini"), "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\n"
+                                                  "FIRST NO=1\r\n");
     }
 
     void TearDown() override
@@ -33,6 +34,8 @@ protected:
 
     QProcess *start(const QString &program, const QStringList &arguments)
     {
+        if (program == u"voicer") // voicer runs while talk requests wait
+            WriteBytes(folder.filePath("001.talk"), "001\r\n");
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(ProgramEnvironment());
         process->setWorkingDirectory(folder.path());

@@ -1,0 +1,85 @@
+// callboard as a program in a fresh installation folder.
+#include "IniRedWrt.h"
+#include "TestFiles.h"
+#include "TestInstallation.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(50);
+    return done();
+}
+
+class StationProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        for (QProcess *process : {&first, &second}) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+    void start(QProcess &process)
+    {
+        process.setProcessEnvironment(ProgramEnvironment());
+        process.start(folder.filePath("callboard"), {});
+        ASSERT_TRUE(process.waitForStarted(5000));
+    }
+
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+    QProcess first, second;
+};
+
+TEST_F(StationProgramTest, EmptyFolderGetsFoldersAndDefaults)
+{
+    start(first);
+    // The defaults are written before the first-run message waits for its answer.
+    ASSERT_TRUE(waitUntil([&] { return ReadBytes(settings).contains("HOST="); }, 10000));
+    for (const char *name : {"temp", "log", "pda", "pda/cab"})
+        EXPECT_TRUE(QFileInfo(folder.filePath(name)).isDir()) << name;
+    EXPECT_EQ(ReadSetting("RUDODO1 INFOMATION", "FIRST NO", settings), "1");
+    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "TOUCH IMAGE", settings), "3");
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(StationProgramTest, NewDayAndSecondStart)
+{
+    WriteBytes(settings,
+               "[USER INFOMATION]\r\nTODAY=200101\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n");
+    WriteBytes(folder.filePath("012.talk"), "012\r\n"); // a leftover of the last run
+    start(first);
+    const QString today = QDate::currentDate().toString("yyMMdd");
+    ASSERT_TRUE(waitUntil([&] { return ReadSetting("USER INFOMATION", "TODAY", settings) == today; }, 10000));
+    EXPECT_FALSE(QFile::exists(folder.filePath("012.talk")));
+    QThread::msleep(1000);
+
+    // A second copy ends at once and touches nothing, not even a new talk request.
+    WriteBytes(folder.filePath("013.talk"), "013\r\n");
+    const QByteArray before = ReadBytes(settings);
+    start(second);
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(ReadBytes(settings), before);
+    EXPECT_TRUE(QFile::exists(folder.filePath("013.talk")));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+} // namespace
