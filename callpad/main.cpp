@@ -1,7 +1,14 @@
+#include "FolderListing.h"
+#include "IniRedWrt.h"
+#include "PathResolver.h"
 #include "ProgramStart.h"
+#include "QtMessagePrompt.h"
+#include "Rudodo_Bango.h"
+#include "SoundPlayer.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QScreen>
 
 // The keypad. It runs only when the station starts it with exactly "-qx".
 int main(int argc, char **argv)
@@ -10,10 +17,27 @@ int main(int argc, char **argv)
     UseInstalledFontAliases(installationFolder);
     QApplication application(argc, argv);
 
+    for (const char *folder : {"temp", "log", "pda", "pda/cab"})
+        EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)));
+    // Reset also on a refused start: the station must not end because of an old request.
+    WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("0"),
+                 SettingsPathOf(installationFolder));
+
     SingleInstance instance(installationFolder, QStringLiteral("callpad"));
     if (CommandLineText(argc, argv) != u"-qx" || !instance.isFirst())
         return 0; // a refused start ends without a message
+    instance.advertiseTitle(Rudodo_Bango::kTitle);
 
     QuitOnTerminationSignals();
-    return application.exec();
+    QtMessagePrompt prompt;
+    Rudodo_Bango window({installationFolder, &prompt, [](const QString &path) { PlaySoundFile(path); }});
+    // A small window beside the display: the bottom right corner of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.right() - window.width(), area.bottom() - window.height());
+    }
+    window.show();
+    const int result = application.exec();
+    ShutdownSound();
+    return result;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out a demo installation folder (default: demo/) with sample settings and a day
-# list holding some tickets, some of them called a few minutes ago.
+# list holding some tickets, some of them called a few minutes ago. The station opens in a
+# window 1350×1080 (at 96 dpi) with room for the keypad to its right on a 1920×1080 screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=${1:-demo}
@@ -22,6 +23,8 @@ S_EXIT=0
 S_DOWN=0
 FORM=0
 K_ANNAI=1
+WIDTH=20250
+HEIGHT=16200
 RUDODO 1=001
 USER TIME=24
 
@@ -48,7 +51,7 @@ CALL TIME=  5
 COUNTER=番窓口
 NUMB=0
 NEWS=0
-TOUCH IMAGE=0
+TOUCH IMAGE=3
 TYPE=0
 SHUKEI PRINT=1
 

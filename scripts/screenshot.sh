@@ -14,6 +14,11 @@ finish() {
 }
 trap finish EXIT
 scripts/make-demo.sh "$folder" > /dev/null
+if [ -n "${RUDODO_SHOT_WITHOUT_KEYPAD:-}" ]; then # the display alone
+    iconv -f CP932 -t UTF-8 "$folder/rudodo.ini" | sed 's/^K_ANNAI=1/K_ANNAI=0/; s/^TOUCH IMAGE=3/TOUCH IMAGE=0/' |
+        iconv -f UTF-8 -t CP932 > "$folder/ini"
+    mv "$folder/ini" "$folder/rudodo.ini"
+fi
 screen=90
 while [ -e "/tmp/.X11-unix/X$screen" ]; do screen=$((screen + 1)); done
 Xvfb ":$screen" -screen 0 "${size}x24" -nolisten tcp > /dev/null 2>&1 &

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The keypad's number entry and its operations. Each operation becomes an operation code
+// handed to `handOver` (which appends it to "hkcode.tmp"); a range is wrapped in the
+// "PLOCK" marker so that the station never applies half of it.
+class KeypadEntry
+{
+public:
+    struct Services
+    {
+        std::function<void(const QString &code)> handOver;
+        std::function<void(bool held)> markRange; // "PLOCK" "1" / ""
+        std::function<void()> letEventsRun;       // the number field blinks
+        // The last accepted code, shared with the scanner input.
+        std::function<QString()> lastCode;
+        std::function<void(const QString &)> setLastCode;
+    };
+
+    explicit KeypadEntry(Services services) : m_services(std::move(services)) {}
+
+    enum class Field { From, To };
+
+    void digit(int digit);
+    void clear();
+    void toggleRangeMode();
+    void activate(Field field);
+    void call() { operate(true); }
+    void complete() { operate(false); }
+    // Deletion is handed over as a completion: the list has no other operation for it.
+    void remove() { operate(false); }
+
+    bool rangeMode() const { return m_rangeMode; }
+    Field activeField() const { return m_active; }
+    const QString &number() const { return m_number; }
+    const QString &from() const { return m_from; }
+    const QString &to() const { return m_to; }
+
+    // Shows a scanned code's number (characters 3 to 5) in the number field.
+    void showScanned(const QString &code) { m_number = code.mid(2, 3); }
+
+private:
+    void operate(bool call);
+    void single(bool call);
+    QString &activeText() { return m_active == Field::From ? m_from : m_to; }
+
+    Services m_services;
+    QString m_number;
+    QString m_from;
+    QString m_to;
+    bool m_rangeMode = false;
+    bool m_entryStarted = false;
+    Field m_active = Field::From;
+};

@@ -1,0 +1,216 @@
+// The keypad window in this process, and the keypad with the station.
+#include "IniRedWrt.h"
+#include "ProgramStart.h"
+#include "Rudodo_Bango.h"
+#include "Rudodo_Display.h"
+#include "ScriptedPrompt.h"
+#include "Tashin_Display.h"
+#include "TestFiles.h"
+#include "TestInstallation.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(20);
+    return done();
+}
+
+class KeypadWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteBytes(settings,
+                   "[USER INFOMATION]\r\nTODAY=261212\r\nK_ANNAI=1\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
+                   "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=3\r\nMACHI=1\r\nTIME CALC= 6\r\n");
+        WriteBytes(folder.filePath("barred.wav"), "RIFF");
+        QDir(folder.path()).mkdir("temp");
+    }
+
+    std::unique_ptr<Rudodo_Bango> openPad()
+    {
+        auto pad = std::make_unique<Rudodo_Bango>(Rudodo_Bango::Services{
+            folder.path(), &prompt, [this](const QString &path) { played << QFileInfo(path).fileName(); }});
+        pad->show();
+        return pad;
+    }
+
+    void press(Rudodo_Bango &pad, const QString &name) { pad.findChild<QPushButton *>(name)->click(); }
+    void pressDigits(Rudodo_Bango &pad, const QString &digits)
+    {
+        for (QChar digit : digits)
+            press(pad, QStringLiteral("cmdDigit") + digit);
+    }
+    QByteArray handedOver() const { return ReadBytes(folder.filePath("hkcode.tmp")); }
+
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+    ScriptedPrompt prompt;
+    QStringList played;
+};
+
+TEST_F(KeypadWindowTest, CallsAndCompletes)
+{
+    auto pad = openPad();
+    pressDigits(*pad, "1234");
+    press(*pad, "cmdCall");
+    EXPECT_EQ(handedOver(), "A0234736565B\r\n");
+    EXPECT_EQ(pad->findChild<QLabel *>("lblNinzu")->text(), "234");
+
+    QFile::remove(folder.filePath("hkcode.tmp"));
+    pressDigits(*pad, "7");
+    press(*pad, "cmdCall");
+    press(*pad, "cmdCall");
+    EXPECT_EQ(handedOver(), "A0007736565B\r\n");
+}
+
+TEST_F(KeypadWindowTest, DeleteAsksFirst)
+{
+    auto pad = openPad();
+    prompt.queueAnswer(MessagePrompt::Answer::Cancel);
+    prompt.queueAnswer(MessagePrompt::Answer::Ok);
+    pressDigits(*pad, "12");
+    press(*pad, "cmdDelete");
+    EXPECT_FALSE(QFile::exists(folder.filePath("hkcode.tmp")));
+    press(*pad, "cmdDelete");
+    EXPECT_EQ(handedOver(), "A0012836565B\r\n");
+    ASSERT_EQ(prompt.shown().size(), 2);
+    EXPECT_EQ(prompt.shown()[0].text, "受付リストから削除しますか？　　");
+    EXPECT_EQ(prompt.shown()[0].title, "番号管理");
+    EXPECT_EQ(prompt.shown()[0].defaultAnswer, MessagePrompt::Answer::Cancel);
+}
+
+TEST_F(KeypadWindowTest, RangeRunIsMarkedWhileItIsWritten)
+{
+    auto pad = openPad();
+    press(*pad, "cmdMode");
+    EXPECT_EQ(pad->findChild<QPushButton *>("cmdMode")->text(), "単指定");
+    pressDigits(*pad, "5");
+    QTest::mouseClick(pad->findChild<QLabel *>("lblIkkatsu1"), Qt::LeftButton);
+    pressDigits(*pad, "8");
+    // Look at the marker between the codes while they are appended.
+    bool plockHeldAtEveryCode = true;
+    int codesSeen = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const int codes = int(handedOver().count("\r\n"));
+        if (codes > codesSeen && codes < 4 && ReadSetting("USER INFOMATION", "PLOCK", settings) != "1")
+            plockHeldAtEveryCode = false;
+        codesSeen = codes;
+    });
+    probe.start(0);
+    press(*pad, "cmdComplete");
+    probe.stop();
+    EXPECT_EQ(handedOver(), "A0005836565B\r\nA0006836565B\r\nA0007836565B\r\nA0008836565B\r\n");
+    EXPECT_TRUE(plockHeldAtEveryCode);
+    EXPECT_GT(codesSeen, 0);
+    EXPECT_TRUE(ReadBytes(settings).contains("PLOCK=\r\n"));
+
+    // 8 to 5 hands over nothing.
+    QFile::remove(folder.filePath("hkcode.tmp"));
+    QTest::mouseClick(pad->findChild<QLabel *>("lblIkkatsu0"), Qt::LeftButton);
+    press(*pad, "cmdClear");
+    pressDigits(*pad, "8");
+    QTest::mouseClick(pad->findChild<QLabel *>("lblIkkatsu1"), Qt::LeftButton);
+    pressDigits(*pad, "5");
+    press(*pad, "cmdCall");
+    EXPECT_FALSE(QFile::exists(folder.filePath("hkcode.tmp")));
+}
+
+TEST_F(KeypadWindowTest, WaitingTimeChoiceIsStored)
+{
+    auto pad = openPad();
+    auto *selector = pad->findChild<QComboBox *>("cmbWaitingTime");
+    EXPECT_EQ(selector->currentText(), "  6"); // what the settings hold
+    const int index = selector->findText(" 15");
+    ASSERT_GE(index, 0);
+    selector->setCurrentIndex(index);
+    emit selector->activated(index);
+    EXPECT_TRUE(ReadBytes(settings).contains("TIME CALC= 15\r\n"));
+}
+
+TEST_F(KeypadWindowTest, ScannerKeysAreTakenAndSwallowed)
+{
+    auto pad = openPad();
+    QTest::keyClicks(pad.get(), "A0042901234B");
+    EXPECT_EQ(handedOver(), "A0042901234B\r\n");
+    EXPECT_EQ(played, QStringList{"barred.wav"});
+    EXPECT_EQ(pad->findChild<QLabel *>("lblNinzu")->text(), "042");
+    // Digits typed outside a scan are swallowed; a long run never becomes a code.
+    QTest::keyClicks(pad.get(), "9A00429012345B");
+    EXPECT_EQ(handedOver(), "A0042901234B\r\n");
+}
+
+TEST_F(KeypadWindowTest, ClosingAsksWhetherTheStationEndsToo)
+{
+    for (auto answer : {MessagePrompt::Answer::No, MessagePrompt::Answer::Yes}) {
+        WriteSetting("USER INFOMATION", "S_EXIT", "0", settings);
+        auto pad = openPad();
+        ASSERT_TRUE(waitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "2"; }, 3000));
+        prompt.queueAnswer(answer);
+        pad->close();
+        EXPECT_EQ(prompt.shown().last().text, "番号案内表示も終了しますか？　　");
+        EXPECT_EQ(prompt.shown().last().title, "処理終了");
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings),
+                  answer == MessagePrompt::Answer::Yes ? "1" : "0");
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "0");
+    }
+}
+
+TEST_F(KeypadWindowTest, SecondStartEndsAndResetsTheExitRequest)
+{
+    QString error;
+    ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+    SingleInstance running(folder.path(), "callpad"); // a keypad already runs
+    WriteSetting("USER INFOMATION", "S_EXIT", "1", settings);
+    QProcess second;
+    second.setProcessEnvironment(ProgramEnvironment());
+    second.start(folder.filePath("callpad"), {"-qx"});
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
+}
+
+// The keypad next to the station: a call typed on the keypad reaches the display.
+TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
+{
+    WriteBytes(folder.filePath("temp/261212.tmp"), "012\t09:10:00\t\t\t\t\t\t\t\t\t\r\n");
+    QStringList launched;
+    FrameServices services;
+    services.station = {
+        folder.path(), [] { return QTime(10, 0, 0); },
+        [&](const QString &program, const QString &switchText) { launched << program + ' ' + switchText; },
+        [](const QString &) {}};
+    services.prompt = &prompt;
+    services.waitForHost = [] {};
+    services.chooseHost = [] {};
+    services.today = [] { return QDate(2026, 12, 12); };
+    Tashin_Display station(services);
+    ASSERT_TRUE(station.startUp(""));
+    EXPECT_EQ(launched, QStringList{"callpad -qx"});
+
+    auto pad = openPad();
+    auto *cell = pad->findChild<QLabel *>("NoLabel50");
+    ASSERT_TRUE(waitUntil([&] { return cell->text() == "012"; }, 3000)); // waiting, in the bottom row
+    const QColor waitingColour = cell->palette().color(QPalette::Window);
+
+    pressDigits(*pad, "12");
+    press(*pad, "cmdCall");
+    EXPECT_TRUE(waitUntil([&] { return station.display()->gridText(50) == "012"; }, 2500));
+    EXPECT_TRUE(waitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
+    EXPECT_EQ(cell->palette().color(QPalette::Window), QColor(255, 63, 159)); // called
+}
+
+} // namespace

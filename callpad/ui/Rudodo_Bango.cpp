@@ -1,0 +1,399 @@
+#include "Rudodo_Bango.h"
+
+#include "ActiveWindow.h"
+#include "BoardLayout.h"
+#include "HandOverFile.h"
+#include "IniRedWrt.h"
+#include "ListLock.h"
+#include "MessagePrompt.h"
+#include "NumericValue.h"
+#include "PathResolver.h"
+#include "ReceptionList.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+constexpr int kRefreshFirstMs = 100;
+constexpr int kRefreshMs = 2000;
+constexpr int kFormBit = 2;
+
+// Board and range field colours.
+const QColor kEmptyCell(192, 192, 192);
+const QColor kWaitingCell(0, 192, 192);
+const QColor kCalledCell(255, 63, 159);
+const QColor kActiveField(255, 255, 192);
+const QColor kInactiveField(224, 224, 224);
+const QColor kSingleModeButton(0, 192, 192);
+const QColor kRangeModeButton(192, 192, 0);
+
+const QStringList kWaitingChoices{"  5", " 10", " 15", " 20", " 25", " 30", " 35", " 40",
+                                  " 45", " 50", " 55", " 60", " 90", "120", "150", "180"};
+
+void setBackground(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// Labels that report a click: the range fields.
+class ClickableLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (clicked)
+            clicked();
+        QLabel::mousePressEvent(event);
+    }
+};
+
+QLabel *entryField(QWidget *parent, const char *name)
+{
+    auto *field = new ClickableLabel(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setFrameShape(QFrame::Panel);
+    field->setFrameShadow(QFrame::Sunken);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setBold(true);
+    field->setFont(font);
+    setBackground(field, QColor(255, 255, 255));
+    return field;
+}
+
+} // namespace
+
+const QString Rudodo_Bango::kTitle = QStringLiteral("番号管理");
+
+Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_entry({[this](const QString &code) { AppendOperationCode(m_services.installationFolder, code); },
+               [this](bool held) {
+                   WriteSetting(Section::User, LockKey::Pad, held ? QStringLiteral("1") : QString(),
+                                SettingsPathOf(m_services.installationFolder));
+               },
+               [] { QCoreApplication::processEvents(); }, [this] { return m_scanner.lastAccepted(); },
+               [this](const QString &code) { m_scanner.setLastAccepted(code); }})
+{
+    setObjectName(QStringLiteral("Rudodo_Bango"));
+    setWindowTitle(kTitle);
+    buildWindow();
+    showEntry();
+    loadWaitingTime();
+    qApp->installEventFilter(this); // keys reach the window before its controls
+
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &Rudodo_Bango::refreshTick);
+    m_refreshTimer.start(kRefreshFirstMs);
+}
+
+Rudodo_Bango::~Rudodo_Bango()
+{
+    qApp->removeEventFilter(this);
+}
+
+void Rudodo_Bango::buildWindow()
+{
+    auto *layout = new QGridLayout(this);
+    layout->setSpacing(6);
+
+    // The number field, covered in range mode by the From and To fields.
+    m_number = entryField(this, "lblNinzu");
+    auto *range = new QWidget(this);
+    range->setObjectName(QStringLiteral("frmIkkatsu"));
+    auto *rangeLayout = new QHBoxLayout(range);
+    rangeLayout->setContentsMargins(0, 0, 0, 0);
+    for (int index = 0; index < 2; ++index) {
+        m_rangeFields[index] = entryField(range, index == 0 ? "lblIkkatsu0" : "lblIkkatsu1");
+        static_cast<ClickableLabel *>(m_rangeFields[index])->clicked = [this, index] {
+            m_entry.activate(index == 0 ? KeypadEntry::Field::From : KeypadEntry::Field::To);
+            showEntry();
+        };
+    }
+    rangeLayout->addWidget(m_rangeFields[0], 3);
+    rangeLayout->addWidget(new QLabel(QStringLiteral("～"), range), 1, Qt::AlignCenter);
+    rangeLayout->addWidget(m_rangeFields[1], 3);
+    rangeLayout->addWidget(new QLabel(QStringLiteral("番"), range), 1, Qt::AlignCenter);
+    m_numberOrRange = new QStackedWidget(this);
+    m_numberOrRange->addWidget(m_number);
+    m_numberOrRange->addWidget(range);
+    layout->addWidget(m_numberOrRange, 0, 0, 1, 4);
+
+    const auto keyButton = [this](const QString &caption, const char *name) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        return button;
+    };
+    for (int digit = 0; digit <= 9; ++digit) {
+        auto *button = keyButton(QString::number(digit), QStringLiteral("cmdDigit%1").arg(digit).toLatin1());
+        connect(button, &QPushButton::clicked, this, [this, digit] {
+            m_entry.digit(digit);
+            showEntry();
+        });
+        if (digit == 0)
+            layout->addWidget(button, 4, 0);
+        else
+            layout->addWidget(button, 1 + (9 - digit) / 3, (digit - 1) % 3);
+    }
+    auto *clear = keyButton(QStringLiteral("とりけし"), "cmdClear");
+    layout->addWidget(clear, 4, 1, 1, 2);
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_entry.clear();
+        showEntry();
+    });
+
+    auto *call = keyButton(QStringLiteral("呼出"), "cmdCall");
+    auto *complete = keyButton(QStringLiteral("完了"), "cmdComplete");
+    auto *remove = keyButton(QStringLiteral("削除"), "cmdDelete");
+    m_modeButton = keyButton(QStringLiteral("複指定"), "cmdMode");
+    setBackground(call, QColor(255, 170, 200));
+    setBackground(complete, QColor(190, 215, 255));
+    setBackground(remove, QColor(235, 235, 235));
+    layout->addWidget(call, 1, 3);
+    layout->addWidget(complete, 2, 3);
+    layout->addWidget(remove, 3, 3);
+    layout->addWidget(m_modeButton, 4, 3);
+    connect(call, &QPushButton::clicked, this, [this] {
+        m_entry.call();
+        showEntry();
+    });
+    connect(complete, &QPushButton::clicked, this, [this] {
+        m_entry.complete();
+        showEntry();
+    });
+    connect(remove, &QPushButton::clicked, this, &Rudodo_Bango::askAndRemove);
+    connect(m_modeButton, &QPushButton::clicked, this, [this] {
+        m_entry.toggleRangeMode();
+        showEntry();
+    });
+
+    m_waitingRow = new QWidget(this);
+    auto *waiting = new QHBoxLayout(m_waitingRow);
+    waiting->setContentsMargins(0, 0, 0, 0);
+    m_waitingTime = new QComboBox(m_waitingRow);
+    m_waitingTime->setObjectName(QStringLiteral("cmbWaitingTime"));
+    m_waitingTime->addItems(kWaitingChoices);
+    waiting->addWidget(new QLabel(QStringLiteral("お待ち時間"), m_waitingRow));
+    waiting->addStretch();
+    waiting->addWidget(new QLabel(QStringLiteral("目安"), m_waitingRow));
+    waiting->addWidget(m_waitingTime);
+    waiting->addWidget(new QLabel(QStringLiteral("分"), m_waitingRow));
+    layout->addWidget(m_waitingRow, 5, 0, 1, 4);
+    connect(m_waitingTime, &QComboBox::activated, this, &Rudodo_Bango::waitingTimeChosen);
+
+    auto *board = new QWidget(this);
+    auto *boardLayout = new QGridLayout(board);
+    boardLayout->setSpacing(2);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        auto *label = new QLabel(board);
+        label->setObjectName(QStringLiteral("NoLabel%1").arg(cell));
+        label->setAlignment(Qt::AlignCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        setBackground(label, kEmptyCell);
+        boardLayout->addWidget(label, cell / kBoardColumns, cell % kBoardColumns);
+        m_board[cell] = label;
+    }
+    layout->addWidget(board, 6, 0, 1, 4);
+    for (int row = 1; row <= 4; ++row)
+        layout->setRowStretch(row, 3);
+    layout->setRowStretch(0, 3);
+    layout->setRowStretch(6, 7);
+
+    m_barLabel = new QLabel(this);
+    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
+    m_barLabel->hide();
+    resize(560, 640);
+}
+
+void Rudodo_Bango::resizeEvent(QResizeEvent *event)
+{
+    // Everything scales with the window so that it can be used with a finger.
+    const int unit = std::max(8, std::min(width() / 14, height() / 20));
+    QFont keys = font();
+    keys.setPixelSize(unit);
+    keys.setBold(true);
+    for (auto *button : findChildren<QPushButton *>())
+        button->setFont(keys);
+    QFont field = m_number->font();
+    field.setPixelSize(unit * 2);
+    m_number->setFont(field);
+    for (QLabel *range : m_rangeFields)
+        range->setFont(field);
+    QFont small = font();
+    small.setPixelSize(std::max(8, unit * 2 / 3));
+    m_waitingRow->setFont(small);
+    for (QLabel *cell : m_board)
+        cell->setFont(small);
+    QWidget::resizeEvent(event);
+}
+
+void Rudodo_Bango::showEntry()
+{
+    m_number->setText(m_entry.number());
+    m_rangeFields[0]->setText(m_entry.from());
+    m_rangeFields[1]->setText(m_entry.to());
+    const bool range = m_entry.rangeMode();
+    m_numberOrRange->setCurrentIndex(range ? 1 : 0);
+    m_modeButton->setText(range ? QStringLiteral("単指定") : QStringLiteral("複指定"));
+    setBackground(m_modeButton, range ? kRangeModeButton : kSingleModeButton);
+    const bool fromActive = m_entry.activeField() == KeypadEntry::Field::From;
+    setBackground(m_rangeFields[0], fromActive ? kActiveField : kInactiveField);
+    setBackground(m_rangeFields[1], fromActive ? kInactiveField : kActiveField);
+}
+
+void Rudodo_Bango::askAndRemove()
+{
+    const QString text = m_entry.rangeMode()
+                             ? QStringLiteral("受付リストから指定番号を一括削除しますか？　　")
+                             : QStringLiteral("受付リストから削除しますか？　　");
+    const auto answer =
+        m_services.prompt->ask({kTitle, text, MessagePrompt::Icon::Warning, MessagePrompt::Buttons::OkCancel,
+                                MessagePrompt::Answer::Cancel});
+    if (answer != MessagePrompt::Answer::Ok)
+        return;
+    m_entry.remove();
+    showEntry();
+}
+
+QString Rudodo_Bango::setting(const QString &section, const char *key) const
+{
+    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_services.installationFolder));
+}
+
+void Rudodo_Bango::refreshTick()
+{
+    const QString settings = SettingsPathOf(m_services.installationFolder);
+    const QString listPath = TodayListPath(m_services.installationFolder);
+    if (QFileInfo::exists(listPath)) {
+        // Any change of the list is seen, also a second one within the same second.
+        const FileStamp stamp = StampOf(listPath);
+        if (!(stamp == m_listStamp) && !IsLockHeld(settings, LockKey::Notifier)) {
+            m_listStamp = stamp;
+            rebuildBoard();
+        }
+    }
+    m_waitingRow->setVisible(NumericValue(setting(Section::Display, "MACHI")) & 1);
+    const long long form = NumericValue(setting(Section::User, "FORM"));
+    if ((form & kFormBit) == 0)
+        WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form | kFormBit), settings);
+
+    if (const auto active = CurrentActiveWindow(); active && active->id != m_lastForeground) {
+        if (!active->title.contains(kTitle)) {
+            raise();
+            activateWindow();
+        }
+        m_lastForeground = active->id;
+    }
+    m_refreshTimer.start(kRefreshMs);
+}
+
+void Rudodo_Bango::rebuildBoard()
+{
+    QList<BoardNumber> numbers;
+    for (const ListRecord &record : ReadListRecords(TodayListPath(m_services.installationFolder))) {
+        const QString status = record.trimmed(ListRecord::Status);
+        if (!status.isEmpty() && status != StatusMark::Called)
+            continue;
+        numbers.append({int(NumericValue(record.trimmed(ListRecord::Number))),
+                        status.isEmpty() ? BoardState::Waiting : BoardState::Called});
+    }
+    const Board board = LayOutBoard(numbers, NumericValue(setting(Section::Display, "NUMB")) == 1);
+    for (int cell = 0; cell < kBoardCells; ++cell) {
+        m_board[cell]->setText(board[cell].text);
+        const BoardState state = board[cell].state;
+        setBackground(m_board[cell], state == BoardState::Called    ? kCalledCell
+                                     : state == BoardState::Waiting ? kWaitingCell
+                                                                    : kEmptyCell);
+    }
+}
+
+void Rudodo_Bango::loadWaitingTime()
+{
+    QString value = setting(Section::Display, "TIME CALC");
+    if (NumericValue(value) <= 0)
+        value = QStringLiteral(" 10");
+    const QString shown = QString::number(NumericValue(value)).rightJustified(3, u' ');
+    int index = m_waitingTime->findText(shown);
+    if (index < 0) { // a value the list does not offer, set elsewhere: show it as it is
+        m_waitingTime->addItem(shown);
+        index = m_waitingTime->count() - 1;
+    }
+    m_waitingTime->setCurrentIndex(index);
+}
+
+void Rudodo_Bango::waitingTimeChosen(int index)
+{
+    QString chosen = m_waitingTime->itemText(index);
+    const long long minutes = NumericValue(chosen);
+    if (minutes < 0 || minutes > 180)
+        chosen = QStringLiteral(" 10");
+    WriteSetting(Section::Display, QStringLiteral("TIME CALC"), chosen,
+                 SettingsPathOf(m_services.installationFolder));
+    setFocus();
+}
+
+bool Rudodo_Bango::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        loadWaitingTime();
+    return QWidget::event(event);
+}
+
+bool Rudodo_Bango::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const QString text = static_cast<QKeyEvent *>(event)->text();
+    if (text.size() != 1)
+        return QWidget::eventFilter(watched, event);
+    const auto result = m_scanner.keyTyped(text[0]);
+    m_barLabel->setText(m_scanner.buffer());
+    if (result.accepted)
+        scanned(*result.accepted);
+    return result.swallowed;
+}
+
+void Rudodo_Bango::scanned(const QString &code)
+{
+    AppendOperationCode(m_services.installationFolder, code);
+    const QString sound = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("barred.wav")));
+    if (QFileInfo::exists(sound))
+        m_services.playSound(sound);
+    m_entry.showScanned(code);
+    showEntry();
+}
+
+void Rudodo_Bango::closeEvent(QCloseEvent *event)
+{
+    m_refreshTimer.stop();
+    const QString settings = SettingsPathOf(m_services.installationFolder);
+    const long long form = NumericValue(setting(Section::User, "FORM"));
+    WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form & ~kFormBit), settings);
+    const auto answer = m_services.prompt->ask(
+        {QStringLiteral("処理終了"), QStringLiteral("番号案内表示も終了しますか？　　"),
+         MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo, MessagePrompt::Answer::No});
+    if (answer == MessagePrompt::Answer::Yes)
+        WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("1"), settings);
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FileTimes.h"
+#include "KeypadEntry.h"
+#include "ScannerCollector.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class MessagePrompt;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The keypad window "番号管理": staff call, complete and delete numbers, one at a time or
+// as a range, and see the board of waiting and called numbers. Every operation becomes an
+// operation code in "hkcode.tmp", which the station applies.
+class Rudodo_Bango : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        QString installationFolder;
+        MessagePrompt *prompt = nullptr;
+        std::function<void(const QString &wavePath)> playSound;
+    };
+    explicit Rudodo_Bango(Services services, QWidget *parent = nullptr);
+    ~Rudodo_Bango() override;
+
+    static const QString kTitle;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void showEntry();
+    void askAndRemove();
+    void refreshTick();
+    void rebuildBoard();
+    void loadWaitingTime();
+    void waitingTimeChosen(int index);
+    void scanned(const QString &code);
+    QString setting(const QString &section, const char *key) const;
+
+    Services m_services;
+    ScannerCollector m_scanner{ScannerCollector::LongScan::KeepCollecting};
+    KeypadEntry m_entry;
+    QTimer m_refreshTimer;
+    FileStamp m_listStamp;
+    std::optional<quint64> m_lastForeground;
+
+    QLabel *m_number = nullptr;
+    QStackedWidget *m_numberOrRange = nullptr;
+    std::array<QLabel *, 2> m_rangeFields{};
+    QPushButton *m_modeButton = nullptr;
+    QWidget *m_waitingRow = nullptr;
+    QComboBox *m_waitingTime = nullptr;
+    std::array<QLabel *, 60> m_board{};
+    QLabel *m_barLabel = nullptr;
+};
