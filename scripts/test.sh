@@ -11,4 +11,9 @@ export QT_QPA_PLATFORM=offscreen TZ=Asia/Tokyo LC_ALL=C.UTF-8
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/rudodo-test-runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
+# A PDF printer for the card printing tests.
+export RUDODO_TEST_PRINTER=RUDODO_TEST_PDF RUDODO_TEST_PDF_OUT=/tmp/rudodo-test-pdf
+scripts/cups-test-printer.sh start "$RUDODO_TEST_PDF_OUT"
+trap 'scripts/cups-test-printer.sh stop' EXIT
+
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,0 +1,158 @@
+#include "CardPrinting.h"
+
+#include "cBarcode.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr double kScreenDpi = 96.0;
+constexpr double kNumberGapTwips = 80;
+const QString kHeadingFont = QStringLiteral("ＭＳ Ｐ明朝");
+const QString kNumberFont = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kPictureFont = QStringLiteral("ＭＳ ゴシック");
+
+QString fullWidthDigits(int number)
+{
+    QString text = QStringLiteral("%1").arg(number, 3, 10, QChar(u'0'));
+    for (QChar &c : text)
+        c = QChar(c.unicode() - u'0' + 0xFF10);
+    return text;
+}
+
+// Text runs from the top-left corner of the page line by line, each line one em high, the
+// height of its font; pictures do not move it.
+class TextLines
+{
+public:
+    explicit TextLines(QPainter &painter) : m_painter(painter) {}
+
+    void reset() { m_y = 0; }
+    // Text that ends `gap` device pixels before `right`, on the current line.
+    void putBefore(const QFont &font, double right, double gap, const QString &text)
+    {
+        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, m_painter.device());
+        m_painter.drawText(QPointF(right - gap - metrics.horizontalAdvance(text), baseline(metrics, font)),
+                           text);
+    }
+    // Text at a text column, counted from 1, each as wide as the font's average character.
+    void put(const QFont &font, int column, const QString &text)
+    {
+        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, m_painter.device());
+        m_painter.drawText(QPointF((column - 1) * metrics.averageCharWidth(), baseline(metrics, font)), text);
+    }
+    void endLine(const QFont &font) { m_y += lineHeight(font); }
+
+private:
+    double baseline(const QFontMetricsF &metrics, const QFont &font) const
+    {
+        return m_y + std::min(metrics.ascent(), lineHeight(font));
+    }
+    double lineHeight(const QFont &font) const
+    {
+        return font.pointSizeF() * m_painter.device()->logicalDpiY() / 72.0;
+    }
+
+    QPainter &m_painter;
+    double m_y = 0;
+};
+
+} // namespace
+
+QImage RenderCardPicture(const QString &data, const BarcodeSettings &settings)
+{
+    const int width = qRound(kPictureWidthTwips * kScreenDpi / kTwipsPerInch);
+    const int height = qRound(kPictureHeightTwips * kScreenDpi / kTwipsPerInch);
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.setDotsPerMeterX(qRound(kScreenDpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(kScreenDpi / 0.0254));
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QFont font(kPictureFont);
+    font.setPointSizeF(11.25);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    cBarcode barcode;
+    barcode.Target = &painter;
+    barcode.Block = 1;
+    barcode.Left = settings.left;
+    barcode.Top = settings.top;
+    barcode.Height = settings.height;
+    barcode.Code = data;
+    barcode.StartChr = QStringLiteral("A");
+    barcode.StopChr = QStringLiteral("B");
+    barcode.Check = settings.check;
+    barcode.PrintBar();
+    return picture;
+}
+
+bool PrintCards(const PrintRun &run, TailSequence &tails, const std::function<void()> &onRow)
+{
+    QPrinter printer(QPrinterInfo::printerInfo(run.printerName), QPrinter::HighResolution);
+    if (!printer.isValid())
+        return false;
+    printer.setPageSize(run.pageSize);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(false);
+    printer.setDocName(QStringLiteral("bartag"));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+
+    const double scaleX = printer.logicalDpiX() / kTwipsPerInch;
+    const double scaleY = printer.logicalDpiY() / kTwipsPerInch;
+    QFont heading(kHeadingFont);
+    heading.setPointSize(12);
+    QFont number(kNumberFont);
+    number.setPointSize(24);
+    QFont boldNumber = number;
+    boldNumber.setBold(true);
+
+    TextLines lines(painter);
+    const auto printHeading = [&] {
+        lines.put(heading, 2, u'◆' + HeadingOf(run.type));
+        lines.endLine(heading);
+        lines.endLine(heading);
+    };
+    printHeading();
+
+    const SheetLayout &layout = *run.layout;
+    const QChar operation = OperationCharacterOf(run.type);
+    int row = 1;
+    for (const QList<int> &numbers : CardRows(run.firstNumber, run.sheets, layout)) {
+        if (onRow)
+            onRow();
+        const QString rowTails[3] = {tails.next(operation), tails.next(operation), tails.next(operation)};
+        if (row > layout.rows) {
+            printer.newPage();
+            row = 1;
+            lines.reset();
+            printHeading();
+        }
+        for (int column = 0; column < numbers.size(); ++column) {
+            const QImage picture =
+                RenderCardPicture(CardData(numbers[column], rowTails[column]), run.barcode);
+            // Each pixel stays a crisp module: no smoothing when it is enlarged for the printer.
+            const QRectF target(layout.columnX[column] * scaleX, layout.rowY(row) * scaleY,
+                                kPictureWidthTwips * scaleX, kPictureHeightTwips * scaleY);
+            painter.drawImage(target, picture);
+        }
+        if (layout.numberLine) {
+            // Each number stands just left of its card. Windows places them at text columns
+            // measured in its own font's average character, which lets them run into the bars
+            // with other fonts and spoils the codes; so they are aligned to the cards instead.
+            for (int column = 0; column < numbers.size(); ++column)
+                lines.putBefore(boldNumber, layout.columnX[column] * scaleX, kNumberGapTwips * scaleX,
+                                fullWidthDigits(numbers[column]));
+            lines.endLine(boldNumber);
+            lines.endLine(number);
+        }
+        ++row;
+    }
+    return painter.end();
+}

@@ -1,0 +1,164 @@
+// Printing card sheets through the print system onto a PDF printer, and reading the cards
+// back with a barcode reader. The test script sets up the printer (scripts/test.sh).
+#include "CardPaper.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Page
+{
+    QStringList codes;
+};
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+class CardPrintingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        printer = qEnvironmentVariable("RUDODO_TEST_PRINTER");
+        outFolder = qEnvironmentVariable("RUDODO_TEST_PDF_OUT");
+        if (printer.isEmpty() || outFolder.isEmpty())
+            GTEST_SKIP() << "no test printer: run through scripts/test.sh";
+    }
+
+    // Prints with the window and answers the codes found on each page of the PDF.
+    QList<Page> printAndRead(CardPaper &window)
+    {
+        for (const QString &old : QDir(outFolder).entryList({"*.pdf"}, QDir::Files))
+            QFile::remove(QDir(outFolder).filePath(old));
+        EXPECT_TRUE(window.print());
+        QString pdf;
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const QStringList pdfs = QDir(outFolder).entryList({"*.pdf"}, QDir::Files);
+            if (!pdfs.isEmpty() && run("lpstat", {"-o", printer}).trimmed().isEmpty()) {
+                pdf = QDir(outFolder).filePath(pdfs.first());
+                break;
+            }
+            QThread::msleep(200);
+        }
+        if (pdf.isEmpty()) {
+            ADD_FAILURE() << "no PDF came out of the printer";
+            return {};
+        }
+        QTemporaryDir pages;
+        run("pdftoppm", {"-r", "300", "-png", pdf, pages.filePath("page")});
+        QList<Page> result;
+        QStringList images = QDir(pages.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+        for (const QString &image : images) {
+            Page page;
+            page.codes = run("zbarimg", {"--nodbus", "--raw", "-q", pages.filePath(image)})
+                             .split('\n', Qt::SkipEmptyParts);
+            page.codes.sort();
+            result.append(page);
+        }
+        return result;
+    }
+
+    static QStringList numbersOf(const Page &page)
+    {
+        QStringList numbers;
+        for (const QString &code : page.codes)
+            numbers << code.mid(2, 3);
+        return numbers;
+    }
+    static QStringList range(int first, int last)
+    {
+        QStringList numbers;
+        for (int number = first; number <= last; ++number)
+            numbers << QStringLiteral("%1").arg(number, 3, 10, QChar(u'0'));
+        return numbers;
+    }
+
+    CardPaper *openWindow()
+    {
+        window =
+            std::make_unique<CardPaper>([this](const QString &, const QString &text) { warnings << text; });
+        window->show();
+        QTest::qWait(100); // the printer and paper lists are filled once the window is shown
+        window->findChild<QComboBox *>("cmbPrinter")->setEditText(printer);
+        return window.get();
+    }
+    void setFields(const QString &first, const QString &sheets)
+    {
+        window->findChild<QLineEdit *>("txtFirst")->setText(first);
+        window->findChild<QLineEdit *>("txtSheets")->setText(sheets);
+    }
+
+    QString printer;
+    QString outFolder;
+    std::unique_ptr<CardPaper> window;
+    QStringList warnings;
+};
+
+TEST_F(CardPrintingTest, SheetsOfCardsScanBackToTheirCodes)
+{
+    openWindow();
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(window->findChild<QComboBox *>("cmbPaper")->currentText(), "A4、210 x 297 mm");
+
+    // A4 plain paper, common cards 001 to 048 on one page.
+    setFields("001", "1");
+    QList<Page> pages = printAndRead(*window);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(numbersOf(pages[0]), range(1, 48));
+    const QRegularExpression commonCard("^A0\\d{3}9\\d{5}B$");
+    for (const QString &code : pages[0].codes)
+        EXPECT_TRUE(commonCard.match(code).hasMatch()) << code.toStdString();
+
+    // Two sheets: the second page holds 049 to 096.
+    setFields("49", "2");
+    pages = printAndRead(*window);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(numbersOf(pages[0]), range(49, 96));
+    EXPECT_EQ(numbersOf(pages[1]), range(97, 144));
+
+    // The run ends at 999.
+    setFields("997", "5");
+    pages = printAndRead(*window);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(numbersOf(pages[0]), range(997, 999));
+
+    // Label sheet, call cards: 30 on one page.
+    window->findChild<QRadioButton *>("optLabels")->click();
+    window->findChild<QRadioButton *>(QStringLiteral("optCard%1").arg(int(CardType::CallOnly)))->click();
+    setFields("001", "1");
+    pages = printAndRead(*window);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(numbersOf(pages[0]), range(1, 30));
+    for (const QString &code : pages[0].codes)
+        EXPECT_EQ(code.at(5), u'7') << code.toStdString();
+}
+
+TEST_F(CardPrintingTest, PartOfThePrinterNameIsEnough)
+{
+    openWindow();
+    window->findChild<QComboBox *>("cmbPrinter")->setEditText(printer.left(8));
+    setFields("100", "1");
+    const QList<Page> pages = printAndRead(*window);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].codes.size(), 48);
+}
+
+} // namespace
