@@ -1,5 +1,6 @@
 #include "CallOperations.h"
 #include "IniRedWrt.h"
+#include "ListLines.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,14 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Record lines as the ticket machine writes them; `status` given in UTF-8.
-QByteArray record(const char *number, const char *issued, const char *called = "", const char *counter = "",
-                  const char *status = "", const char *done = "", const char *code = "")
-{
-    return QByteArray(number) + '\t' + issued + '\t' + called + '\t' + counter + '\t' + Sjis(status) +
-           "\t\t\t\t" + code + '\t' + done + "\t\r\n";
-}
 
 const char *const kNow = "10:00:00";
 

@@ -2,6 +2,7 @@
 #include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "Waiting.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -12,14 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(50);
-    return done();
-}
 
 class StationProgramTest : public testing::Test
 {
@@ -52,7 +45,7 @@ TEST_F(StationProgramTest, EmptyFolderGetsFoldersAndDefaults)
 {
     start(first);
     // The defaults are written before the first-run message waits for its answer.
-    ASSERT_TRUE(waitUntil([&] { return ReadBytes(settings).contains("HOST="); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(settings).contains("HOST="); }, 10000));
     for (const char *name : {"temp", "log", "pda", "pda/cab"})
         EXPECT_TRUE(QFileInfo(folder.filePath(name)).isDir()) << name;
     EXPECT_EQ(ReadSetting("RUDODO1 INFOMATION", "FIRST NO", settings), "1");
@@ -67,7 +60,7 @@ TEST_F(StationProgramTest, NewDayAndSecondStart)
     WriteBytes(folder.filePath("012.talk"), "012\r\n"); // a leftover of the last run
     start(first);
     const QString today = QDate::currentDate().toString("yyMMdd");
-    ASSERT_TRUE(waitUntil([&] { return ReadSetting("USER INFOMATION", "TODAY", settings) == today; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "TODAY", settings) == today; }, 10000));
     EXPECT_FALSE(QFile::exists(folder.filePath("012.talk")));
     QThread::msleep(1000);
 

@@ -1,6 +1,7 @@
 // The station frame and the number display in this process, with scripted message boxes.
 #include "ConnectionDialogs.h"
 #include "IniRedWrt.h"
+#include "ListLines.h"
 #include "MarqueeLabel.h"
 #include "NumericValue.h"
 #include "ProgramStart.h"
@@ -9,6 +10,7 @@
 #include "Tashin_Display.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -23,22 +25,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lets events run until `done` holds or the time is up; answers `done`.
-bool waitUntil(const std::function<bool()> &done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return done();
-}
-
-QByteArray record(const char *number, const char *issued, const char *called = "", const char *counter = "",
-                  const char *status = "", const char *done = "", const char *code = "")
-{
-    return QByteArray(number) + '\t' + issued + '\t' + called + '\t' + counter + '\t' + Sjis(status) +
-           "\t\t\t\t" + code + '\t' + done + "\t\r\n";
-}
 
 class StationWindowsTest : public testing::Test
 {
@@ -199,7 +185,7 @@ TEST_F(StationWindowsTest, ExitRequestClosesTheStation)
     WriteSetting("USER INFOMATION", "S_EXIT", "1", settings);
     QElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(waitUntil([&] { return !frame.isVisible(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }, 2000));
     EXPECT_LT(timer.elapsed(), 700);
     EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
 }
@@ -214,13 +200,13 @@ TEST_F(StationWindowsTest, DisplayShowsCallsAndWaitingTime)
     Tashin_Display frame(services());
     ASSERT_TRUE(frame.startUp(""));
     Rudodo_Display *display = frame.display();
-    ASSERT_TRUE(waitUntil([&] { return !display->gridText(1).isEmpty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !display->gridText(1).isEmpty(); }, 3000));
     EXPECT_EQ(display->gridText(0), ""); // group 4 holds two: column 0 at rows 1 and 2
     EXPECT_EQ(display->gridText(1), "041");
     EXPECT_EQ(display->gridText(2), "042");
     EXPECT_EQ(display->waitingPictures(), "  6g.gif");
     // 042 was called two minutes ago at counter 3; 041 eleven minutes ago is not flashed.
-    EXPECT_TRUE(waitUntil([&] { return display->isCallPanelShown(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return display->isCallPanelShown(); }, 3000));
     EXPECT_EQ(display->callPanelPictures(), "0r.gif 4r.gif 2r.gif  3br.gif");
 }
 
@@ -333,16 +319,16 @@ TEST_F(StationWindowsTest, HandedOverCodesAreShownAndAnnounced)
                                 record("013", "09:11:00", "10:00:00", "", "済", "10:00:00") +
                                 record("020", "09:12:00") +
                                 record("020", "10:00:00", "10:00:00", "0", "呼", "", "+36565");
-    EXPECT_TRUE(waitUntil([&] { return ReadBytes(list) == expected; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list) == expected; }, 3000))
         << ReadBytes(list).toStdString();
     EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
-    EXPECT_TRUE(waitUntil([&] { return frame.display()->gridText(51) == "020"; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return frame.display()->gridText(51) == "020"; }, 3000));
     EXPECT_EQ(frame.display()->gridText(50), "012");
 
     // voicer takes both requests, one after the other, and ends.
-    EXPECT_TRUE(waitUntil([&] { return QDir(folder.path()).entryList({"*.talk"}).isEmpty(); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return QDir(folder.path()).entryList({"*.talk"}).isEmpty(); }, 15000));
     const auto voicerEnded = [&] { return SingleInstance(folder.path(), "voicer").isFirst(); };
-    EXPECT_TRUE(waitUntil(voicerEnded, 12000));
+    EXPECT_TRUE(WaitUntil(voicerEnded, 12000));
     // Two chimes of 1.9 s and two sentences, 16-bit stereo at 44.1 kHz.
     EXPECT_GT(QFileInfo(capture).size(), 2 * (1.9 + 1.5) * 44100 * 4);
     frame.close();

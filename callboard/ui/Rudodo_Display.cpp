@@ -2,7 +2,6 @@
 
 #include "ActiveWindow.h"
 #include "DisplaySnapshot.h"
-#include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "MarqueeLabel.h"
 #include "NumericValue.h"
@@ -10,12 +9,12 @@
 #include "PathResolver.h"
 #include "PictureLabel.h"
 #include "ReceptionList.h"
+#include "ScannerInput.h"
 #include "StationSetup.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -102,8 +101,10 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         QCursor::setPos(screen, 50, 50);
 
-    // Keys reach the display before its controls: the scanner types like a keyboard.
-    qApp->installEventFilter(this);
+    // The scanner types like a keyboard into the display.
+    new ScannerInput(this, ScannerCollector::LongScan::StopCollecting, [this](const QString &code) {
+        HandOverScannedCode(m_services.installationFolder, code, m_services.playSound);
+    });
 
     m_listTimer.setSingleShot(true);
     m_clockTimer.setSingleShot(true);
@@ -122,11 +123,6 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
     m_listTimer.start(kListFirstMs);
     m_clockTimer.start(kClockMs);
     m_foregroundTimer.start(kForegroundMs);
-}
-
-Rudodo_Display::~Rudodo_Display()
-{
-    qApp->removeEventFilter(this);
 }
 
 void Rudodo_Display::buildScreen()
@@ -197,10 +193,6 @@ void Rudodo_Display::buildScreen()
     m_messageLine->setFont(QFont(kTextFont));
     paint(m_messageLine, QColor(8, 22, 40), QColor(255, 230, 90));
     m_placement.place(m_messageLine, {0, 845, 1600, 55}, 40);
-
-    m_barLabel = new QLabel(this); // the scanner's characters; never shown
-    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
-    m_barLabel->hide();
 }
 
 void Rudodo_Display::loadPictures()
@@ -420,31 +412,6 @@ void Rudodo_Display::clearClock()
 {
     m_hour->clear();
     m_minute->clear();
-}
-
-bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return QWidget::eventFilter(watched, event);
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != window())
-        return QWidget::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent *>(event)->text();
-    if (text.size() != 1)
-        return QWidget::eventFilter(watched, event);
-    const auto result = m_scanner.keyTyped(text[0]);
-    m_barLabel->setText(m_scanner.buffer());
-    if (result.accepted)
-        scannerAccepted(*result.accepted);
-    return result.swallowed;
-}
-
-void Rudodo_Display::scannerAccepted(const QString &code)
-{
-    AppendOperationCode(m_services.installationFolder, code);
-    const QString sound = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("barred.wav")));
-    if (QFileInfo::exists(sound))
-        m_services.playSound(sound);
 }
 
 void Rudodo_Display::closeEvent(QCloseEvent *event)

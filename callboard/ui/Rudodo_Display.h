@@ -5,7 +5,6 @@
 #include "FileTimes.h"
 #include "GridLayout.h"
 #include "ScaledPlacement.h"
-#include "ScannerCollector.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -28,7 +27,6 @@ class Rudodo_Display : public QWidget
     Q_OBJECT
 public:
     Rudodo_Display(StationServices services, QWidget *parent = nullptr);
-    ~Rudodo_Display() override;
 
     // The frame was resized: the clock is drawn afresh at its next tick.
     void clearClock();
@@ -45,7 +43,6 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildScreen();
@@ -61,14 +58,12 @@ private:
     void drawWaitingTime(long long minutes);
     void showCallPanel(bool shown);
     void drawCallPanel(const RecentCall &call);
-    void scannerAccepted(const QString &code);
     void keepMaximised();
     QString setting(const QString &section, const char *key) const;
 
     StationServices m_services;
     CallOperations m_operations;
     CallPanelRotation m_rotation;
-    ScannerCollector m_scanner{ScannerCollector::LongScan::StopCollecting};
     ScaledPlacement m_placement;
     QHash<QString, QPixmap> m_pictures;
 
@@ -93,7 +88,6 @@ private:
     QLabel *m_countText = nullptr;
     QLabel *m_fixedMessage = nullptr;
     MarqueeLabel *m_messageLine = nullptr;
-    QLabel *m_barLabel = nullptr;
 
     FileStamp m_listStamp;
     int m_waitingAverage = 0;

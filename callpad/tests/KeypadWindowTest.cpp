@@ -7,6 +7,7 @@
 #include "Tashin_Display.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "Waiting.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -19,14 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return done();
-}
 
 class KeypadWindowTest : public testing::Test
 {
@@ -159,7 +152,7 @@ TEST_F(KeypadWindowTest, ClosingAsksWhetherTheStationEndsToo)
     for (auto answer : {MessagePrompt::Answer::No, MessagePrompt::Answer::Yes}) {
         WriteSetting("USER INFOMATION", "S_EXIT", "0", settings);
         auto pad = openPad();
-        ASSERT_TRUE(waitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "2"; }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "2"; }, 3000));
         prompt.queueAnswer(answer);
         pad->close();
         EXPECT_EQ(prompt.shown().last().text, "番号案内表示も終了しますか？　　");
@@ -203,13 +196,13 @@ TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
 
     auto pad = openPad();
     auto *cell = pad->findChild<QLabel *>("NoLabel50");
-    ASSERT_TRUE(waitUntil([&] { return cell->text() == "012"; }, 3000)); // waiting, in the bottom row
+    ASSERT_TRUE(WaitUntil([&] { return cell->text() == "012"; }, 3000)); // waiting, in the bottom row
     const QColor waitingColour = cell->palette().color(QPalette::Window);
 
     pressDigits(*pad, "12");
     press(*pad, "cmdCall");
-    EXPECT_TRUE(waitUntil([&] { return station.display()->gridText(50) == "012"; }, 2500));
-    EXPECT_TRUE(waitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
+    EXPECT_TRUE(WaitUntil([&] { return station.display()->gridText(50) == "012"; }, 2500));
+    EXPECT_TRUE(WaitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
     EXPECT_EQ(cell->palette().color(QPalette::Window), QColor(255, 63, 159)); // called
 }
 

@@ -9,12 +9,12 @@
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "ReceptionList.h"
+#include "ScannerInput.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -87,24 +87,25 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
                    WriteSetting(Section::User, LockKey::Pad, held ? QStringLiteral("1") : QString(),
                                 SettingsPathOf(m_services.installationFolder));
                },
-               [] { QCoreApplication::processEvents(); }, [this] { return m_scanner.lastAccepted(); },
-               [this](const QString &code) { m_scanner.setLastAccepted(code); }})
+               [] { QCoreApplication::processEvents(); },
+               [this] { return m_scanner->collector().lastAccepted(); },
+               [this](const QString &code) { m_scanner->collector().setLastAccepted(code); }})
 {
     setObjectName(QStringLiteral("Rudodo_Bango"));
     setWindowTitle(kTitle);
     buildWindow();
     showEntry();
     loadWaitingTime();
-    qApp->installEventFilter(this); // keys reach the window before its controls
+    m_scanner =
+        new ScannerInput(this, ScannerCollector::LongScan::KeepCollecting, [this](const QString &code) {
+            HandOverScannedCode(m_services.installationFolder, code, m_services.playSound);
+            m_entry.showScanned(code);
+            showEntry();
+        });
 
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &Rudodo_Bango::refreshTick);
     m_refreshTimer.start(kRefreshFirstMs);
-}
-
-Rudodo_Bango::~Rudodo_Bango()
-{
-    qApp->removeEventFilter(this);
 }
 
 void Rudodo_Bango::buildWindow()
@@ -217,9 +218,6 @@ void Rudodo_Bango::buildWindow()
     layout->setRowStretch(0, 3);
     layout->setRowStretch(6, 7);
 
-    m_barLabel = new QLabel(this);
-    m_barLabel->setObjectName(QStringLiteral("BarLabel"));
-    m_barLabel->hide();
     resize(560, 640);
 }
 
@@ -355,33 +353,6 @@ bool Rudodo_Bango::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         loadWaitingTime();
     return QWidget::event(event);
-}
-
-bool Rudodo_Bango::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent *>(event)->text();
-    if (text.size() != 1)
-        return QWidget::eventFilter(watched, event);
-    const auto result = m_scanner.keyTyped(text[0]);
-    m_barLabel->setText(m_scanner.buffer());
-    if (result.accepted)
-        scanned(*result.accepted);
-    return result.swallowed;
-}
-
-void Rudodo_Bango::scanned(const QString &code)
-{
-    AppendOperationCode(m_services.installationFolder, code);
-    const QString sound = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("barred.wav")));
-    if (QFileInfo::exists(sound))
-        m_services.playSound(sound);
-    m_entry.showScanned(code);
-    showEntry();
 }
 
 void Rudodo_Bango::closeEvent(QCloseEvent *event)

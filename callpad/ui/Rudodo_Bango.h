@@ -2,7 +2,6 @@
 
 #include "FileTimes.h"
 #include "KeypadEntry.h"
-#include "ScannerCollector.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class ScannerInput;
 
 // The keypad window "番号管理": staff call, complete and delete numbers, one at a time or
 // as a range, and see the board of waiting and called numbers. Every operation becomes an
@@ -30,7 +30,6 @@ public:
         std::function<void(const QString &wavePath)> playSound;
     };
     explicit Rudodo_Bango(Services services, QWidget *parent = nullptr);
-    ~Rudodo_Bango() override;
 
     static const QString kTitle;
 
@@ -38,7 +37,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
@@ -48,11 +46,10 @@ private:
     void rebuildBoard();
     void loadWaitingTime();
     void waitingTimeChosen(int index);
-    void scanned(const QString &code);
     QString setting(const QString &section, const char *key) const;
 
     Services m_services;
-    ScannerCollector m_scanner{ScannerCollector::LongScan::KeepCollecting};
+    ScannerInput *m_scanner = nullptr; // set up before any button can be pressed
     KeypadEntry m_entry;
     QTimer m_refreshTimer;
     FileStamp m_listStamp;
@@ -65,5 +62,4 @@ private:
     QWidget *m_waitingRow = nullptr;
     QComboBox *m_waitingTime = nullptr;
     std::array<QLabel *, 60> m_board{};
-    QLabel *m_barLabel = nullptr;
 };
