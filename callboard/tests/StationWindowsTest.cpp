@@ -210,6 +210,18 @@ TEST_F(StationWindowsTest, DisplayShowsCallsAndWaitingTime)
     EXPECT_EQ(display->callPanelPictures(), "0r.gif 4r.gif 2r.gif  3br.gif");
 }
 
+TEST_F(StationWindowsTest, WebPageIsRefreshedTenSecondsAfterOpening)
+{
+    writeSettings("[FTP INFOMATION]\r\nFTP USER=shop\r\nFTP CODE=20123456\r\nDOMAIN=example.test\r\n");
+    Tashin_Display frame(services());
+    ASSERT_TRUE(frame.startUp(""));
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(WaitUntil([&] { return launched.contains("notifier -JFTP"); }, 15000));
+    EXPECT_GT(timer.elapsed(), 9000);
+    EXPECT_LT(timer.elapsed(), 12500);
+}
+
 TEST_F(StationWindowsTest, ScannerKeysAppendTheCode)
 {
     writeSettings();
