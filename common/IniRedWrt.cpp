@@ -46,8 +46,11 @@ int writeOnce(const QString &path, const QString &section, const QString &key, c
     QByteArray bytes;
     if (ReadWholeFile(path, bytes) == ReadResult::Failed)
         return 0;
+    // A line end inside the value would end the key's line and start a line of its own.
+    QString oneLine = value;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
     IniDocument document(std::move(bytes));
-    document.setValue(section, key, toCp932(value));
+    document.setValue(section, key, toCp932(oneLine));
     return ReplaceFileAtomically(path, document.bytes()) ? 1 : 0;
 }
 

@@ -15,8 +15,8 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
 // As ReadSetting, with a single read and no second attempt.
 QString ReadSettingOnce(const QString &section, const QString &key, const QString &settingsPath);
 
-// Writes the key; not 0 when the key was written. A file marked read-only is made
-// writable and the write is tried once more. Each write holds an advisory lock on
+// Writes the key; not 0 when the key was written. Line ends in the value become blanks. A file marked
+// read-only is made writable and the write is tried once more. Each write holds an advisory lock on
 // "<settings file>.lock" for its read-modify-write and replaces the file atomically, so
 // that programs writing different keys at the same moment lose neither write.
 int WriteSetting(const QString &section, const QString &key, const QString &value,

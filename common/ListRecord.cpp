@@ -42,7 +42,13 @@ QString ListRecord::field(Field field) const
 
 void ListRecord::setField(Field field, const QString &value)
 {
-    m_fields[field] = toCp932(value);
+    // A TAB or a line end inside a field would split the record for every reader.
+    QString safe = value;
+    for (QChar &c : safe) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    m_fields[field] = toCp932(safe);
 }
 
 QByteArray ListRecord::toLine() const

@@ -45,6 +45,7 @@ public:
     QString field(Field field) const;
     // The field with blanks removed from both ends, as every reader uses it.
     QString trimmed(Field field) const { return this->field(field).trimmed(); }
+    // TABs and line ends in the value become blanks.
     void setField(Field field, const QString &value);
 
     QByteArray keyText() const;

@@ -76,10 +76,13 @@ bool StoreListText(const QString &listPath, const QByteArray &text)
 bool AppendRecord(const QString &listPath, const ListRecord &record)
 {
     QFile file(ResolvePath(listPath));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         return false;
-    const QByteArray line = record.toLine();
-    return file.write(line) == line.size();
+    QByteArray line = record.toLine();
+    // A last line without its line end keeps its own line.
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+        line.prepend("\r\n");
+    return file.seek(file.size()) && file.write(line) == line.size();
 }
 
 RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,

@@ -107,8 +107,14 @@ TEST_F(ReceptionListTest, AppendAddsOneLine)
 {
     ListRecord record("012", "10:00:00");
     record.setField(ListRecord::Status, StatusMark::Called);
+    record.setField(ListRecord::TicketCode, "+\t65\r\n"); // cannot split the record
+    const QByteArray line = "012\t10:00:00\t\t\t" + Sjis("呼") + "\t\t\t\t+ 65  \t\t\r\n";
     ASSERT_TRUE(AppendRecord(list, record));
-    EXPECT_EQ(ReadBytes(list), dayList() + "012\t10:00:00\t\t\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n");
+    EXPECT_EQ(ReadBytes(list), dayList() + line);
+
+    WriteBytes(list, "001\t09:00:00\t\t\t\t\t\t\t\t\t"); // last line without line end
+    ASSERT_TRUE(AppendRecord(list, record));
+    EXPECT_EQ(ReadBytes(list), "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n" + line);
 }
 
 // Lock keys as (SLOCK, PLOCK) → does the skip policy take "MLOCK"?

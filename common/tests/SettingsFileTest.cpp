@@ -157,6 +157,10 @@ TEST_F(SettingsFileTest, BadFilesNeitherCrashNorLoseBytes)
     EXPECT_EQ(ReadSetting("A", "HALF", path), "");                         // half a character
     EXPECT_NE(WriteSetting("A", "Z", "3", path), 0);
     EXPECT_EQ(ReadBytes(path), bad + "Z=3\r\n");
+    // A line end in a value cannot start a line of its own.
+    EXPECT_NE(WriteSetting("A", "TWO LINES", "a\r\n[B]\nX=1", path), 0);
+    EXPECT_EQ(ReadSetting("A", "TWO LINES", path), "a  [B] X=1");
+    EXPECT_EQ(ReadSetting("B", "X", path), "");
     // A character that Shift_JIS lacks is stored as one question mark.
     EXPECT_NE(WriteSetting("A", "EMOJI", "a😀b", path), 0);
     EXPECT_EQ(ReadSetting("A", "EMOJI", path), "a?b");
