@@ -7,6 +7,15 @@ constexpr long long kDefaultCallTime = 3;
 
 } // namespace
 
+void CallPanelRotation::setRecentCalls(const QList<RecentCall> &recent)
+{
+    m_recent = recent;
+    if (m_visible) {
+        m_visible = false;
+        m_panelCounter = 1;
+    }
+}
+
 CallPanelRotation::Tick CallPanelRotation::tick(long long callTime)
 {
     Tick result;

@@ -9,8 +9,10 @@
 class CallPanelRotation
 {
 public:
-    // A refresh brings new recent calls; the cycle goes on where it is.
-    void setRecentCalls(const QList<RecentCall> &recent) { m_recent = recent; }
+    // A refresh brings new recent calls and hides the panel, whose digits it has emptied:
+    // the next tick starts a new cycle and draws the next entry at once, rather than
+    // showing an empty panel until the running cycle ends.
+    void setRecentCalls(const QList<RecentCall> &recent);
 
     struct Tick
     {

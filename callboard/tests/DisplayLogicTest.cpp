@@ -138,6 +138,20 @@ TEST(CallPanelRotationTest, CyclesThroughRecentCalls)
                                   "001+", "---+", "---+", "----"}));
 }
 
+TEST(CallPanelRotationTest, RefreshStartsANewCycleAtOnce)
+{
+    CallPanelRotation rotation;
+    rotation.setRecentCalls({{"001", ""}, {"002", ""}});
+    rotation.tick(5);
+    ASSERT_TRUE(rotation.tick(5).visible); // "002" on show
+    rotation.tick(5);
+    rotation.setRecentCalls({{"001", ""}, {"002", ""}, {"003", "01"}}); // a new call came in
+    const auto next = rotation.tick(5);
+    ASSERT_TRUE(next.draw);
+    EXPECT_EQ(next.draw->digits, "003");
+    EXPECT_TRUE(next.visible);
+}
+
 TEST(CallPanelRotationTest, NothingRecentKeepsThePanelHidden)
 {
     CallPanelRotation rotation;
