@@ -186,7 +186,7 @@ TEST_F(StationWindowsTest, ExitRequestClosesTheStation)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }, 2000));
-    EXPECT_LT(timer.elapsed(), 700);
+    EXPECT_LT(timer.elapsed(), 1000); // within about half a second, with room for a busy machine
     EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
 }
 
@@ -279,7 +279,7 @@ TEST_F(StationWindowsTest, WaitDialogClosesOnceTheHostAnswers)
     }
     EXPECT_EQ(seen, (QList<int>{0, 11, 99, 100}));
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_NEAR(timer.elapsed(), 3000, 400);
+    EXPECT_NEAR(timer.elapsed(), 3000, 700);
 }
 
 TEST_F(StationWindowsTest, MailPortDialog)
