@@ -127,12 +127,12 @@ TEST_F(CardPrintingTest, SheetsOfCardsScanBackToTheirCodes)
     for (const QString &code : pages[0].codes)
         EXPECT_TRUE(commonCard.match(code).hasMatch()) << code.toStdString();
 
-    // Two sheets: the second page holds 049 to 096.
-    setFields("49", "2");
+    // Two sheets: the second page begins again and holds 049 to 096.
+    setFields("001", "2");
     pages = printAndRead(*window);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(numbersOf(pages[0]), range(49, 96));
-    EXPECT_EQ(numbersOf(pages[1]), range(97, 144));
+    EXPECT_EQ(numbersOf(pages[0]), range(1, 48));
+    EXPECT_EQ(numbersOf(pages[1]), range(49, 96));
 
     // The run ends at 999.
     setFields("997", "5");
