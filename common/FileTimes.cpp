@@ -27,9 +27,9 @@ struct timespec timespecFromValue(double value)
     struct timespec spec
     {
     };
-    spec.tv_sec = static_cast<time_t>(std::floor(ms / 1000.0));
-    spec.tv_nsec = static_cast<long>((ms - qint64(spec.tv_sec) * 1000) * 1000000);
-    return spec;
+    stamp.tv_sec = static_cast<time_t>(std::floor(ms / 1000.0));
+    stamp.tv_nsec = static_cast<long>((ms - qint64(stamp.tv_sec) * 1000) * 1000000);
+    return stamp;
 }
 
 // The path itself, or for a name with wildcards the first entry that matches it.
