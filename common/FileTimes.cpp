@@ -24,9 +24,7 @@ double valueFromTimestamp(const struct statx_timestamp &stamp)
 struct timespec timespecFromValue(double value)
 {
     const qint64 ms = LocalFromDateTimeValue(value).toMSecsSinceEpoch();
-    struct timespec spec
-    {
-    };
+    struct timespec stamp = {};
     stamp.tv_sec = static_cast<time_t>(std::floor(ms / 1000.0));
     stamp.tv_nsec = static_cast<long>((ms - qint64(stamp.tv_sec) * 1000) * 1000000);
     return stamp;
