@@ -30,11 +30,6 @@ QByteArray ListRecord::keyText(const QString &number, const QString &issuedAt)
     return toCp932(number) + '\t' + toCp932(issuedAt) + '\t';
 }
 
-QByteArray ListRecord::keyText() const
-{
-    return m_fields[Number] + '\t' + m_fields[IssuedAt] + '\t';
-}
-
 QString ListRecord::field(Field field) const
 {
     return fromCp932(m_fields[field]);

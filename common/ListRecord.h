@@ -48,7 +48,6 @@ public:
     // TABs and line ends in the value become blanks.
     void setField(Field field, const QString &value);
 
-    QByteArray keyText() const;
     // The ten fields, each followed by TAB, then CR LF.
     QByteArray toLine() const;
 

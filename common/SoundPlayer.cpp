@@ -262,17 +262,6 @@ void PlaySoundFile(const QString &path)
     AudioOutput::instance().play(std::move(clip), false);
 }
 
-bool PlaySoundFileSync(const QString &path)
-{
-    if (!isWavePath(path))
-        return false;
-    auto clip = std::make_shared<Frames>(loadWave(path));
-    if (clip->empty())
-        return false;
-    AudioOutput &output = AudioOutput::instance();
-    return output.waitFor(output.play(std::move(clip), true));
-}
-
 bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate)
 {
     std::vector<float> input(samples.size());

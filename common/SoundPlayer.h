@@ -13,9 +13,6 @@
 // An empty path, or one whose lower-cased text holds no ".wav", stops the current sound.
 void PlaySoundFile(const QString &path);
 
-// Plays a ".wav" file and returns when it has been played; false when nothing was played.
-bool PlaySoundFileSync(const QString &path);
-
 // Plays 16-bit mono samples and returns when they have been played (speech).
 bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate);
 

@@ -16,8 +16,6 @@ public:
     QString caption() const { return m_caption; }
     // Starts the text again from the right edge.
     void restartAnimation();
-    // Speed in pixels per second at the current height (scaled with the font).
-    void setSpeedInHeights(double heightsPerSecond) { m_heightsPerSecond = heightsPerSecond; }
 
 signals:
     void doubleClicked();
@@ -32,5 +30,5 @@ private:
     QString m_caption;
     QTimer m_frameTimer;
     QElapsedTimer m_clock;
-    double m_heightsPerSecond = 2.5;
+    double m_heightsPerSecond = 2.5; // scrolling speed, in line heights per second
 };

@@ -255,7 +255,7 @@ void Rudodo_Display::listTick()
         const FileStamp stamp = StampOf(listPath);
         if (!(stamp == m_listStamp)) {
             m_listStamp = stamp;
-            refresh();
+            refresh(listPath);
             m_lastWaitingTimeText.clear();
             m_lastWaitingCountText.clear();
         }
@@ -302,7 +302,7 @@ void Rudodo_Display::drawWaitingTime(long long minutes)
     setPlaces(m_timeDigits.data(), 3, places.data());
 }
 
-void Rudodo_Display::refresh()
+void Rudodo_Display::refresh(const QString &listPath)
 {
     for (QLabel *cell : m_grid) {
         cell->clear();
@@ -322,7 +322,6 @@ void Rudodo_Display::refresh()
     setPlaces(m_countDigits.data(), 3, nothing);
     setPlaces(m_timeDigits.data(), 3, nothing);
 
-    const QString listPath = TodayListPath(m_services.installationFolder);
     const DisplaySnapshot snapshot = TakeSnapshot(ReadListRecords(listPath), m_services.now());
     m_rotation.setRecentCalls(snapshot.recent);
 

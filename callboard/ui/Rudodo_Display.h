@@ -53,7 +53,7 @@ private:
     void listTick();
     void clockTick();
     void foregroundTick();
-    void refresh();
+    void refresh(const QString &listPath);
     void updateWaitingPanels();
     void drawWaitingTime(long long minutes);
     void showCallPanel(bool shown);

@@ -77,7 +77,19 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
     }
 
+    // Runs voicer with its sound captured; answers whether it ended by itself in time.
+    bool runVoicer(int milliseconds)
+    {
+        voicer.setProcessEnvironment(ProgramEnvironment(capture));
+        timer.start();
+        voicer.start(folder.filePath("voicer"), {"-zorv"});
+        return voicer.waitForFinished(milliseconds);
+    }
+
     QTemporaryDir folder;
+    QString capture = folder.filePath("capture.wav");
+    QProcess voicer;
+    QElapsedTimer timer;
 };
 
 TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
@@ -88,13 +100,7 @@ TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
     for (const char *number : {"010", "002", "101"})
         WriteBytes(folder.filePath(QString(number) + ".talk"), QByteArray(number) + "\r\n");
 
-    const QString capture = folder.filePath("capture.wav");
-    QProcess voicer;
-    voicer.setProcessEnvironment(ProgramEnvironment(capture));
-    QElapsedTimer timer;
-    timer.start();
-    voicer.start(folder.filePath("voicer"), {"-zorv"});
-    ASSERT_TRUE(voicer.waitForFinished(40000)) << "voicer did not end by itself";
+    ASSERT_TRUE(runVoicer(40000)) << "voicer did not end by itself";
     EXPECT_EQ(voicer.exitCode(), 0);
     // Three times chime, 1.5 s, sentence, 1.5 s; then 2 s to the empty look.
     EXPECT_GT(timer.elapsed(), 3 * 3000 + 2000);
@@ -127,11 +133,7 @@ TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
 TEST_F(VoicerTest, NumberZeroGetsTheChimeOnly)
 {
     WriteBytes(folder.filePath("000.talk"), "000\r\n");
-    const QString capture = folder.filePath("capture.wav");
-    QProcess voicer;
-    voicer.setProcessEnvironment(ProgramEnvironment(capture));
-    voicer.start(folder.filePath("voicer"), {"-zorv"});
-    ASSERT_TRUE(voicer.waitForFinished(20000));
+    ASSERT_TRUE(runVoicer(20000));
     EXPECT_FALSE(QFile::exists(folder.filePath("000.talk")));
     const Sound heard = readSound(capture);
     const Sound chime = readSound(folder.filePath("chime.wav"));
@@ -141,13 +143,7 @@ TEST_F(VoicerTest, NumberZeroGetsTheChimeOnly)
 
 TEST_F(VoicerTest, NoRequestEndsAtOnceInSilence)
 {
-    const QString capture = folder.filePath("capture.wav");
-    QProcess voicer;
-    voicer.setProcessEnvironment(ProgramEnvironment(capture));
-    QElapsedTimer timer;
-    timer.start();
-    voicer.start(folder.filePath("voicer"), {"-zorv"});
-    ASSERT_TRUE(voicer.waitForFinished(5000));
+    ASSERT_TRUE(runVoicer(5000));
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(QFile::exists(capture)); // nothing was played
 }
