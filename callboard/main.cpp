@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 
 #include <cstdio>
 
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     DeleteLeftoverFiles(installationFolder, false);
+    RemoveInterruptedWrites(installationFolder, QDateTime::currentDateTime());
 
     QtMessagePrompt prompt;
     FrameServices services;

@@ -1,14 +1,25 @@
 #include "AtomicFile.h"
 
+#include "FaultPoint.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr char kTemporaryMark[] = ".rudodo~";
+// Rounds of "the file grew meanwhile, add what came": a writer that never stops is
+// not followed for ever.
+constexpr int kMaxAdditions = 20;
 
 bool writeAll(int fd, const QByteArray &bytes)
 {
@@ -37,11 +48,66 @@ void syncFolderOf(const QByteArray &path)
     }
 }
 
+// Writes the content (and what the check adds) into the open temporary file; true when
+// the check lets the rename go ahead.
+bool fillTemporary(int fd, const QByteArray &bytes, const BeforeRename &beforeRename)
+{
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        return false;
+    if (!beforeRename)
+        return true;
+    for (int round = 0; round < kMaxAdditions; ++round) {
+        const std::optional<QByteArray> addition = beforeRename();
+        if (!addition)
+            return false;
+        if (addition->isEmpty())
+            return true;
+        if (!writeAll(fd, *addition) || ::fsync(fd) != 0)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
-bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes)
+QString ReplacementTarget(const QString &path)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status
+    {
+    };
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(encoded.constData(), resolved) == nullptr)
+        return {};
+    return QFile::decodeName(resolved);
+}
+
+bool IsReplacementTemporary(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.rudodo~[A-Za-z0-9]{6}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+int RemoveStaleTemporaries(const QString &folder, const QDateTime &before)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (IsReplacementTemporary(entry.fileName()) && entry.lastModified() < before &&
+            QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, const BeforeRename &beforeRename)
+{
+    const QString targetPath = ReplacementTarget(path);
+    if (targetPath.isEmpty())
+        return false;
+    const QByteArray target = QFile::encodeName(targetPath);
     struct stat existing
     {
     };
@@ -49,7 +115,7 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes)
     if (exists && !S_ISREG(existing.st_mode))
         return false;
 
-    QByteArray temporary = target + ".XXXXXX";
+    QByteArray temporary = target + kTemporaryMark + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -60,8 +126,10 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    FaultPoint("replace-temporary-open");
+    const bool ok = ::fchmod(fd, mode) == 0 && fillTemporary(fd, bytes, beforeRename);
     ::close(fd);
+    FaultPoint("replace-before-rename");
     if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;

@@ -3,7 +3,10 @@
 #include "PathResolver.h"
 #include "TextEncoding.h"
 
+#include <QDateTime>
 #include <QFile>
+
+#include <cstdio>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,6 +27,41 @@ bool sameFile(int fd, const QByteArray &path)
            held.st_ino == named.st_ino;
 }
 
+bool endsInsideLine(int fd)
+{
+    struct stat status
+    {
+    };
+    char last = '\n';
+    return ::fstat(fd, &status) == 0 && status.st_size > 0 &&
+           ::pread(fd, &last, 1, status.st_size - 1) == 1 && last != '\n';
+}
+
+enum class EntryKind { Missing, RegularFile, Other };
+
+EntryKind entryKind(const QString &path)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryKind::Missing;
+    return S_ISREG(status.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+}
+
+// A hand-over entry that cannot be read (a folder, a link, a file without read
+// permission) would hold back every later code: it is renamed out of the way, with the
+// time in its name, and reported once.
+void setAsideEntry(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".unreadable-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const bool moved =
+        ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    std::fprintf(stderr, "%s cannot be read as operation codes: %s\n", qPrintable(path),
+                 moved ? qPrintable(QStringLiteral("set aside as ") + aside) : "could not be set aside");
+}
+
 } // namespace
 
 QString HandOverPath(const QString &installationFolder)
@@ -36,6 +74,12 @@ QString TakenHandOverPath(const QString &installationFolder)
     return ResolvePath(JoinPath(installationFolder, QStringLiteral("hkcode.taken")));
 }
 
+bool HandOverPending(const QString &installationFolder)
+{
+    return entryKind(TakenHandOverPath(installationFolder)) != EntryKind::Missing ||
+           entryKind(HandOverPath(installationFolder)) != EntryKind::Missing;
+}
+
 bool AppendOperationCode(const QString &installationFolder, const QString &code)
 {
     const QByteArray path = QFile::encodeName(HandOverPath(installationFolder));
@@ -46,7 +90,10 @@ bool AppendOperationCode(const QString &installationFolder, const QString &code)
             return false;
         bool written = false;
         if (::flock(fd, LOCK_EX) == 0 && sameFile(fd, path)) {
-            written = ::write(fd, line.constData(), static_cast<size_t>(line.size())) == line.size();
+            // A last line without its line end (a writer that died mid-line, a hand-made
+            // file) must not swallow this code: start a line of its own.
+            const QByteArray text = endsInsideLine(fd) ? "\r\n" + line : line;
+            written = ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
             ::close(fd);
             return written;
         }
@@ -63,7 +110,7 @@ TakenHandOver::TakenHandOver(QString path) : m_path(std::move(path))
 }
 
 TakenHandOver::TakenHandOver(TakenHandOver &&other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1))
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)), m_bytes(std::move(other.m_bytes))
 {
 }
 
@@ -76,43 +123,64 @@ TakenHandOver::~TakenHandOver()
 std::optional<TakenHandOver> TakenHandOver::take(const QString &installationFolder)
 {
     const QString taken = TakenHandOverPath(installationFolder);
-    if (!QFile::exists(taken)) {
-        const QString pending = HandOverPath(installationFolder);
-        if (!QFile::exists(pending) ||
-            ::rename(QFile::encodeName(pending).constData(), QFile::encodeName(taken).constData()) != 0)
-            return std::nullopt;
+    // Two rounds: a taken file set aside in the first lets the waiting file through.
+    for (int round = 0; round < 2; ++round) {
+        if (entryKind(taken) == EntryKind::Missing) {
+            const QString pending = HandOverPath(installationFolder);
+            const EntryKind pendingKind = entryKind(pending);
+            if (pendingKind == EntryKind::Missing)
+                return std::nullopt;
+            if (pendingKind == EntryKind::Other) {
+                setAsideEntry(pending);
+                return std::nullopt;
+            }
+            if (::rename(QFile::encodeName(pending).constData(), QFile::encodeName(taken).constData()) != 0)
+                return std::nullopt;
+        }
+        if (entryKind(taken) == EntryKind::RegularFile) {
+            TakenHandOver handOver(taken);
+            if (handOver.m_fd >= 0 && handOver.readContent())
+                return handOver;
+        }
+        setAsideEntry(taken);
     }
-    TakenHandOver handOver(taken);
-    if (handOver.m_fd < 0)
-        return std::nullopt;
-    return handOver;
+    return std::nullopt;
 }
 
-QStringList TakenHandOver::lines() const
+bool TakenHandOver::readContent()
 {
-    QByteArray bytes;
+    m_bytes.clear();
     char buffer[65536];
-    ::lseek(m_fd, 0, SEEK_SET);
     for (ssize_t count; (count = ::read(m_fd, buffer, sizeof buffer)) != 0;) {
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            return false;
         }
-        bytes.append(buffer, count);
+        m_bytes.append(buffer, count);
     }
+    return true;
+}
+
+QStringList TakenHandOver::lines() const
+{
     // Line ends are plain ASCII bytes that never occur inside a Shift_JIS character, so
     // the whole file is decoded at once and split afterwards.
-    QStringList result = fromCp932(bytes).split(u'\n');
+    QStringList result = fromCp932(m_bytes).split(u'\n');
     for (QString &line : result) {
         if (line.endsWith(u'\r'))
             line.chop(1);
     }
-    if (bytes.endsWith('\n'))
+    if (m_bytes.endsWith('\n'))
         result.removeLast();
-    else if (bytes.isEmpty())
+    else if (m_bytes.isEmpty())
         result.clear();
     return result;
+}
+
+void TakenHandOver::setAside()
+{
+    setAsideEntry(m_path);
 }
 
 void TakenHandOver::remove()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@
 QString HandOverPath(const QString &installationFolder);
 QString TakenHandOverPath(const QString &installationFolder);
 
+// Whether codes wait: "hkcode.tmp" or a taken file of an earlier pass is there (whatever
+// kind of entry: one that cannot be read is set aside when taken).
+bool HandOverPending(const QString &installationFolder);
+
 // Appends one code as one line ending in CR LF (Shift_JIS); false when it could not.
 bool AppendOperationCode(const QString &installationFolder, const QString &code);
 
@@ -24,8 +29,10 @@ bool AppendOperationCode(const QString &installationFolder, const QString &code)
 class TakenHandOver
 {
 public:
-    // Takes "hkcode.taken" if an earlier pass left it, otherwise renames "hkcode.tmp" to it.
-    // nullopt when there is nothing to take.
+    // Takes "hkcode.taken" if an earlier pass left it, otherwise renames "hkcode.tmp" to it,
+    // and reads it. nullopt when there is nothing to take. An entry that is not a file or
+    // cannot be read is set aside (renamed with the time and reported on stderr), so that
+    // it never holds back the codes that follow.
     static std::optional<TakenHandOver> take(const QString &installationFolder);
 
     TakenHandOver(TakenHandOver &&other) noexcept;
@@ -34,11 +41,18 @@ public:
 
     // The lines of the file, line ends removed.
     QStringList lines() const;
+    // The file as it was read when taken.
+    const QByteArray &bytes() const { return m_bytes; }
     // Deletes the file once its codes are stored in the list.
     void remove();
+    // Renames the file out of the way, with the time in its name, and reports it on stderr.
+    void setAside();
 
 private:
     explicit TakenHandOver(QString path);
+    bool readContent();
+
     QString m_path;
     int m_fd = -1;
+    QByteArray m_bytes;
 };

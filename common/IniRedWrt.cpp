@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 constexpr int kRetryDelayMs = 100;
@@ -17,7 +19,20 @@ constexpr qsizetype kValueLimit = 255;
 // stuck party, and writing anyway is better than freezing the window.
 constexpr int kWriteLockWaitMs = 5000;
 
+// A writer re-reads and rebuilds when the file changed under it; a file that keeps
+// changing faster than that is left alone rather than overwritten.
+constexpr int kWriteAttempts = 5;
+
 enum class ReadOutcome { Answered, RetryWorth };
+
+// The Windows profile read drops one pair of matching quotation marks around a value
+// ("If the string is enclosed in quotation marks, the marks are discarded").
+QByteArray withoutEnclosingQuotes(const QByteArray &value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
 
 ReadOutcome readOnce(const QString &section, const QString &key, const QString &settingsPath, QString &value)
 {
@@ -27,7 +42,7 @@ ReadOutcome readOnce(const QString &section, const QString &key, const QString &
         return ReadOutcome::RetryWorth;
     const auto raw = IniDocument(std::move(bytes)).value(section, key);
     if (raw) {
-        QByteArray cut = raw->left(kValueLimit);
+        QByteArray cut = withoutEnclosingQuotes(*raw).left(kValueLimit);
         cut.replace('\0', QByteArray());
         value = fromCp932(cut);
     }
@@ -39,19 +54,62 @@ bool isReadOnly(const QString &path)
     return (GetAttributes(path) & Attribute::ReadOnly) != 0;
 }
 
-int writeOnce(const QString &path, const QString &section, const QString &key, const QString &value)
+// The file as the base of a change, read whole. A file that reads empty or not whole may
+// be in the middle of a rewrite by another party (the ticket machine rewrites it in
+// place, without our lock): it is read once more after the read path's pause.
+std::optional<QByteArray> readBaseOfChange(const QString &path)
+{
+    QByteArray bytes;
+    ReadResult result = ReadWholeFile(path, bytes);
+    if (result == ReadResult::Failed || (result == ReadResult::Ok && bytes.isEmpty())) {
+        QThread::msleep(kRetryDelayMs);
+        result = ReadWholeFile(path, bytes);
+    }
+    if (result == ReadResult::Failed)
+        return std::nullopt;
+    return bytes;
+}
+
+enum class WriteOutcome { Written, Failed, ChangedMeanwhile };
+
+WriteOutcome writeOnce(const QString &path, const QString &section, const QString &key, const QString &value)
 {
     if (isReadOnly(path))
-        return 0;
-    QByteArray bytes;
-    if (ReadWholeFile(path, bytes) == ReadResult::Failed)
-        return 0;
+        return WriteOutcome::Failed;
+    const auto base = readBaseOfChange(path);
+    if (!base)
+        return WriteOutcome::Failed;
     // A line end inside the value would end the key's line and start a line of its own.
     QString oneLine = value;
     oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
-    IniDocument document(std::move(bytes));
+    IniDocument document(*base);
     document.setValue(section, key, toCp932(oneLine));
-    return ReplaceFileAtomically(path, document.bytes()) ? 1 : 0;
+
+    // The new file is the base plus one key: it may only replace the very base it was
+    // built from, never a file that another party rewrote meanwhile.
+    bool changedMeanwhile = false;
+    const auto stillTheBase = [&]() -> std::optional<QByteArray> {
+        QByteArray current;
+        const ReadResult result = ReadWholeFile(path, current);
+        if ((result == ReadResult::Ok || (result == ReadResult::Missing && base->isEmpty())) &&
+            current == *base)
+            return QByteArray();
+        changedMeanwhile = true;
+        return std::nullopt;
+    };
+    if (ReplaceFileAtomically(path, document.bytes(), stillTheBase))
+        return WriteOutcome::Written;
+    return changedMeanwhile ? WriteOutcome::ChangedMeanwhile : WriteOutcome::Failed;
+}
+
+int writeWithRebuilds(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
+        const WriteOutcome outcome = writeOnce(path, section, key, value);
+        if (outcome != WriteOutcome::ChangedMeanwhile)
+            return outcome == WriteOutcome::Written ? 1 : 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -81,12 +139,15 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
 int WriteSetting(const QString &section, const QString &key, const QString &value,
                  const QString &settingsPath)
 {
-    const QString path = ResolvePath(settingsPath);
+    // Writers through a link and writers of the file itself share one lock.
+    QString path = ResolvePath(settingsPath);
+    if (const QString target = ReplacementTarget(path); !target.isEmpty())
+        path = target;
     FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);
-    int result = writeOnce(path, section, key, value);
+    int result = writeWithRebuilds(path, section, key, value);
     if (result == 0) {
         AddAttributes(path, Attribute::Normal);
-        result = writeOnce(path, section, key, value);
+        result = writeWithRebuilds(path, section, key, value);
     }
     return result;
 }

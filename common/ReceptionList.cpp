@@ -73,6 +73,63 @@ bool StoreListText(const QString &listPath, const QByteArray &text)
     return ReplaceFileAtomically(ResolvePath(listPath), text);
 }
 
+StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, const QByteArray &text)
+{
+    const QString path = ResolvePath(listPath);
+    qsizetype carriedUpTo = loaded.size();
+    bool changedMeanwhile = false;
+    const auto carryAppended = [&]() -> std::optional<QByteArray> {
+        QByteArray current;
+        const ReadResult result = ReadWholeFile(path, current);
+        if (result == ReadResult::Missing && loaded.isEmpty())
+            return QByteArray();
+        // A load that ended inside a line (the machine was writing it) cannot take the
+        // rest of that line after a changed text: load again instead.
+        const bool lineCutAtLoad =
+            !loaded.isEmpty() && !loaded.endsWith('\n') && current.size() > loaded.size();
+        if (result != ReadResult::Ok || !current.startsWith(loaded) || current.size() < carriedUpTo ||
+            lineCutAtLoad) {
+            changedMeanwhile = true;
+            return std::nullopt;
+        }
+        QByteArray appended = current.mid(carriedUpTo);
+        carriedUpTo = current.size();
+        return appended;
+    };
+    if (ReplaceFileAtomically(path, text, carryAppended))
+        return StoreResult::Stored;
+    return changedMeanwhile ? StoreResult::ChangedMeanwhile : StoreResult::Failed;
+}
+
+UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
+                        const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change)
+{
+    // Each round is short; only a file that another party rewrites again and again
+    // needs more than one or two.
+    constexpr int kRounds = 10;
+    const QString path = ResolvePath(listPath);
+    for (int round = 0; round < kRounds; ++round) {
+        QByteArray loaded;
+        const ReadResult result = ReadWholeFile(path, loaded);
+        if (result == ReadResult::Failed)
+            return UpdateResult::ListUnreadable;
+        if (result == ReadResult::Missing && !missingIsEmpty)
+            return UpdateResult::ListMissing;
+        const std::optional<QByteArray> changed = change(loaded);
+        if (!changed)
+            return UpdateResult::Unchanged;
+        switch (StoreChangedList(path, loaded, *changed)) {
+        case StoreResult::Stored:
+            return UpdateResult::Stored;
+        case StoreResult::Failed:
+            return UpdateResult::StoreFailed;
+        case StoreResult::ChangedMeanwhile:
+            break;
+        }
+    }
+    return UpdateResult::StoreFailed;
+}
+
 bool AppendRecord(const QString &listPath, const ListRecord &record)
 {
     QFile file(ResolvePath(listPath));
@@ -88,16 +145,29 @@ bool AppendRecord(const QString &listPath, const ListRecord &record)
 RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,
                             const std::function<bool(ListRecord &)> &change)
 {
-    const auto text = LoadListText(listPath);
-    if (!text)
+    bool found = false;
+    const UpdateResult result =
+        UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
+            found = false;
+            const auto span = FindRecord(text, keyText);
+            if (!span)
+                return std::nullopt;
+            auto record = ListRecord::fromLine(RecordLine(text, *span));
+            if (!record) // a short line under the key is left alone
+                return std::nullopt;
+            found = true;
+            return change(*record) ? ReplaceRecord(text, *span, *record) : RemoveRecord(text, *span);
+        });
+    switch (result) {
+    case UpdateResult::Stored:
+        return RewriteResult::Stored;
+    case UpdateResult::Unchanged:
+        return found ? RewriteResult::Stored : RewriteResult::NotFound;
+    case UpdateResult::ListMissing:
+    case UpdateResult::ListUnreadable:
         return RewriteResult::ListMissing;
-    const auto span = FindRecord(*text, keyText);
-    if (!span)
-        return RewriteResult::NotFound;
-    auto record = ListRecord::fromLine(RecordLine(*text, *span));
-    if (!record) // a short line under the key is left alone
-        return RewriteResult::NotFound;
-    const QByteArray changed =
-        change(*record) ? ReplaceRecord(*text, *span, *record) : RemoveRecord(*text, *span);
-    return StoreListText(listPath, changed) ? RewriteResult::Stored : RewriteResult::StoreFailed;
+    case UpdateResult::StoreFailed:
+        break;
+    }
+    return RewriteResult::StoreFailed;
 }

@@ -48,6 +48,25 @@ QByteArray RemoveRecord(const QByteArray &text, const RecordSpan &span);
 // that a crash or a power cut leaves either the old or the new list whole.
 bool StoreListText(const QString &listPath, const QByteArray &text);
 
+enum class StoreResult { Stored, ChangedMeanwhile, Failed };
+
+// Stores `text`, made from the list as it was loaded (`loaded`), so that tickets the ticket
+// machine appended since the load are kept: the machine appends without any lock, so
+// just before the new list replaces the file the file is read again, and when the loaded
+// text is still its beginning, the bytes that came after it are carried over to the end
+// of the new list. ChangedMeanwhile when the file changed in any other way (the caller
+// loads it again and redoes its change); nothing is stored then.
+StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, const QByteArray &text);
+
+// Loads the list, lets `change` make the new text from the loaded one and stores it with
+// StoreChangedList, loading and changing again when the file changed meanwhile. `change`
+// returns nullopt to store nothing. A missing list is loaded as empty when
+// `missingIsEmpty`, and gives ListMissing otherwise; a list that cannot be read gives
+// ListUnreadable and is never overwritten.
+enum class UpdateResult { Stored, Unchanged, ListMissing, ListUnreadable, StoreFailed };
+UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
+                        const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change);
+
 // Appends the record as one line.
 bool AppendRecord(const QString &listPath, const ListRecord &record);
 

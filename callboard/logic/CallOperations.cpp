@@ -1,6 +1,9 @@
 #include "CallOperations.h"
 
+#include "AtomicFile.h"
+#include "BatchJournal.h"
 #include "CodeApplication.h"
+#include "FaultPoint.h"
 #include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "ListLock.h"
@@ -32,7 +35,7 @@ QString CallOperations::settingsPath() const
 CallOperations::BatchResult CallOperations::applyPendingOperations()
 {
     const QString &folder = m_services.installationFolder;
-    if (!QFileInfo::exists(HandOverPath(folder)) && !QFileInfo::exists(TakenHandOverPath(folder)))
+    if (!HandOverPending(folder))
         return BatchResult::NothingPending;
 
     auto lock = ListLock::takeOrSkip(settingsPath());
@@ -44,30 +47,66 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
     if (ReadSetting(Section::User, QStringLiteral("TODAY"), settingsPath()).trimmed().isEmpty())
         return BatchResult::ListUnavailable;
     const QString listPath = TodayListPath(folder);
-    const bool listExists = QFileInfo::exists(listPath);
-    const auto loaded = LoadListText(listPath);
-    if (listExists && !loaded)
+    QByteArray listNow;
+    if (ReadWholeFile(listPath, listNow) == ReadResult::Failed)
         return BatchResult::ListUnavailable;
 
     auto handOver = TakenHandOver::take(folder);
     if (!handOver)
         return BatchResult::NothingPending;
 
-    CodeApplication application(loaded.value_or(QByteArray()),
-                                m_services.now().toString(QStringLiteral("HH:mm:ss")));
-    for (const QString &line : handOver->lines())
-        application.apply(line);
-
-    if (listExists || application.text() != loaded.value_or(QByteArray())) {
-        if (!StoreListText(listPath, application.text()))
-            return BatchResult::ListUnavailable; // the taken codes stay for the next tick
+    // A batch whose pass was cut short (the station died) is applied at most once.
+    const BatchJournal journal(folder);
+    switch (journal.examine(handOver->bytes(), listNow)) {
+    case BatchJournal::Verdict::Applied:
+        handOver->remove();
+        journal.clear();
+        return BatchResult::Applied;
+    case BatchJournal::Verdict::Unknown:
+        handOver->setAside();
+        journal.clear();
+        return BatchResult::NothingPending;
+    case BatchJournal::Verdict::NoNote:
+    case BatchJournal::Verdict::OtherBatch:
+    case BatchJournal::Verdict::NotApplied:
+        break;
     }
-    handOver->remove();
+
+    const QString now = m_services.now().toString(QStringLiteral("HH:mm:ss"));
+    const QStringList lines = handOver->lines();
+    QStringList calledNumbers;
+    bool noted = true;
+    const UpdateResult stored =
+        UpdateList(listPath, true, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
+            CodeApplication application(loaded, now);
+            for (const QString &line : lines)
+                application.apply(line);
+            calledNumbers = application.calledNumbers();
+            // Codes that change nothing do not create a list that does not exist.
+            if (loaded.isEmpty() && application.text().isEmpty())
+                return std::nullopt;
+            noted = journal.record(handOver->bytes(), loaded, application.text());
+            if (!noted)
+                return std::nullopt;
+            FaultPoint("batch-noted");
+            return application.text();
+        });
+    if (stored == UpdateResult::Stored || (stored == UpdateResult::Unchanged && noted)) {
+        FaultPoint("batch-stored");
+        handOver->remove();
+        FaultPoint("batch-taken-removed");
+        journal.clear();
+    } else {
+        journal.clear(); // the list is as before: the taken codes stay for the next tick
+        return BatchResult::ListUnavailable;
+    }
+    if (stored == UpdateResult::Unchanged)
+        calledNumbers.clear();
 
     // Announce only what is stored, so that a batch tried again is not announced twice.
-    if (!application.calledNumbers().isEmpty()) {
+    if (!calledNumbers.isEmpty()) {
         if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settingsPath())) != 0) {
-            for (const QString &number : application.calledNumbers())
+            for (const QString &number : calledNumbers)
                 WriteTalkRequest(folder, number);
         }
         WriteSetting(Section::Display, QStringLiteral("CALL SOUND"), QStringLiteral("1"), settingsPath());

@@ -1,9 +1,11 @@
 #include "StationSetup.h"
 
+#include "AtomicFile.h"
 #include "FolderListing.h"
 #include "IniRedWrt.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "ReceptionList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,4 +118,21 @@ void SetFormBits(const QString &installationFolder, int bits, bool set)
     long long form = NumericValue(ReadSetting(Section::User, QStringLiteral("FORM"), settings));
     form = set ? (form | bits) : (form & ~static_cast<long long>(bits));
     WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form), settings);
+}
+
+void RemoveInterruptedWrites(const QString &installationFolder, const QDateTime &now)
+{
+    // A write in progress by another program of the installation is younger than this.
+    constexpr int kStaleSeconds = 60;
+    const QDateTime before = now.addSecs(-kStaleSeconds);
+    QStringList folders{installationFolder,
+                        ResolvePath(JoinPath(installationFolder, QStringLiteral("temp")))};
+    for (const QString &file : {SettingsPathOf(installationFolder), TodayListPath(installationFolder)}) {
+        const QString target = ReplacementTarget(ResolvePath(file));
+        if (!target.isEmpty())
+            folders.append(QFileInfo(target).absolutePath());
+    }
+    folders.removeDuplicates();
+    for (const QString &folder : folders)
+        RemoveStaleTemporaries(folder, before);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 // The station's start and end work on the installation folder, apart from its windows.
@@ -27,3 +28,8 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
 
 // Sets or clears bits of "FORM" (which windows are open).
 void SetFormBits(const QString &installationFolder, int bits, bool set);
+
+// Deletes what writes cut short by a crash left behind: temporaries of replacements older
+// than a minute, in the installation folder, in "temp" and beside the files that the
+// settings file and the day list link to.
+void RemoveInterruptedWrites(const QString &installationFolder, const QDateTime &now);
