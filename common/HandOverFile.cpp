@@ -85,7 +85,7 @@ bool AppendOperationCode(const QString &installationFolder, const QString &code)
     const QByteArray path = QFile::encodeName(HandOverPath(installationFolder));
     const QByteArray line = toCp932(code) + "\r\n";
     for (int attempt = 0; attempt < kAppendAttempts; ++attempt) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        const int fd = ::open(path.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)
             return false;
         bool written = false;

@@ -7,7 +7,7 @@ bool OperationCode::isTicketForm() const
     if (!isValid())
         return false;
     const QChar first = m_line[5];
-    return first == u'0' || first == u'1' || first == u'2' || first < u'0' || first > u'9';
+    return first == u'0' || first == u'1' || first == u'2';
 }
 
 OperationCode::Kind OperationCode::kind() const
@@ -31,9 +31,14 @@ OperationCode::Kind OperationCode::kind() const
     case u'5':
     case u'6':
         return Kind::None;
-    default:
-        // "0", "1", "2" and every character that is not a digit: a customer's ticket.
+    case u'0':
+    case u'1':
+    case u'2':
+        // A customer's ticket: the code part is its issue time "hhnnss".
         return Kind::Common;
+    default:
+        // Anything else is a misread scan: it must never call or complete a number.
+        return Kind::None;
     }
 }
 

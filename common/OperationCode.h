@@ -11,9 +11,9 @@ public:
     enum class Kind {
         CallOnly,     // "7", "$", "/": call the ticket, or call it again
         CompleteOnly, // "8", "-": complete the ticket
-        Common,       // "9" and ticket forms: call a waiting ticket, complete a called one
+        Common,       // "9" and ticket forms ("0", "1", "2"): call a waiting ticket, complete a called one
         AddAndCall,   // "+": add a new called record
-        None,         // "3" to "6": nothing to do
+        None,         // "3" to "6" and every other character: nothing to do
     };
 
     // The code of one line of the hand-over file; invalid unless exactly 12 characters.

@@ -35,8 +35,10 @@ QString CallOperations::settingsPath() const
 CallOperations::BatchResult CallOperations::applyPendingOperations()
 {
     const QString &folder = m_services.installationFolder;
-    if (!HandOverPending(folder))
+    if (!HandOverPending(folder)) {
+        BatchJournal(folder).clear(); // a note whose batch was deleted just before a crash
         return BatchResult::NothingPending;
+    }
 
     auto lock = ListLock::takeOrSkip(settingsPath());
     if (!lock)

@@ -1,10 +1,18 @@
 #include "CallOperations.h"
+#include "FaultPoint.h"
+#include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "ListLines.h"
+#include "ReceptionList.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +275,86 @@ TEST_F(CallOperationsTest, OneAnnouncementPerBatch)
         EXPECT_EQ(played, c.played) << c.talkSelect;
         EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "CALL SOUND", settings), "");
     }
+}
+
+struct CrashCase
+{
+    const char *step;         // where the station dies
+    bool machineAppendsAfter; // the ticket machine appends a ticket before the next start
+};
+
+TEST_F(CallOperationsTest, BatchCutShortByACrashIsAppliedOnce)
+{
+    // A common code calls a waiting ticket; applied twice it would complete it.
+    const QByteArray waiting = record("012", "09:10:00");
+    const QByteArray called = record("012", "09:10:00", kNow, "", "呼");
+    const QByteArray appended = record("013", "09:12:00");
+    const CrashCase cases[] = {
+        {"replace-temporary-open", false}, {"batch-noted", false}, {"batch-noted", true},
+        {"batch-stored", false},           {"batch-stored", true}, {"batch-taken-removed", false},
+    };
+    for (const CrashCase &c : cases) {
+        WriteBytes(list, waiting);
+        WriteBytes(folder.filePath("hkcode.tmp"), "A0012901234B\r\n");
+        EXPECT_EXIT(
+            {
+                ArmFaultPoint(c.step);
+                operations().applyPendingOperations();
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(SIGKILL), "")
+            << c.step;
+        if (c.machineAppendsAfter) {
+            ASSERT_TRUE(AppendRecord(list, *ListRecord::fromLine(appended.chopped(2))));
+        }
+        while (operations().applyPendingOperations() != CallOperations::BatchResult::NothingPending) {
+        }
+        EXPECT_EQ(ReadBytes(list), called + (c.machineAppendsAfter ? appended : QByteArray())) << c.step;
+        EXPECT_FALSE(QFile::exists(folder.filePath("hkcode.commit"))) << c.step;
+    }
+}
+
+TEST_F(CallOperationsTest, BatchOfAListRewrittenAfterTheCrashIsSetAside)
+{
+    WriteBytes(list, record("012", "09:10:00"));
+    WriteBytes(folder.filePath("hkcode.tmp"), "A0012901234B\r\n");
+    EXPECT_EXIT(
+        {
+            ArmFaultPoint("batch-noted");
+            operations().applyPendingOperations();
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    // Somebody else rewrote the list: whether the batch is in it cannot be told.
+    const QByteArray rewritten = record("012", "09:10:00", "09:59:00", "", "済", "09:59:30");
+    WriteBytes(list, rewritten);
+    EXPECT_EQ(operations().applyPendingOperations(), CallOperations::BatchResult::NothingPending);
+    EXPECT_EQ(ReadBytes(list), rewritten);
+    EXPECT_FALSE(HandOverPending(folder.path()));
+    EXPECT_EQ(QDir(folder.path()).entryList({"hkcode.taken.unreadable-*"}).size(), 1);
+}
+
+TEST_F(CallOperationsTest, EveryCodeOfConcurrentWritersIsAppliedOnce)
+{
+    QProcess first, second;
+    first.start(HANDOVER_WRITER, {folder.path(), "1", "300"});
+    second.start(HANDOVER_WRITER, {folder.path(), "301", "300"});
+    auto station = operations();
+    while (first.state() != QProcess::NotRunning || second.state() != QProcess::NotRunning) {
+        station.applyPendingOperations();
+        first.waitForFinished(5);
+        second.waitForFinished(5);
+    }
+    while (station.applyPendingOperations() != CallOperations::BatchResult::NothingPending) {
+    }
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    QMap<QString, int> recordsOf;
+    for (const ListRecord &added : ReadListRecords(list))
+        ++recordsOf[added.trimmed(ListRecord::Number)];
+    ASSERT_EQ(recordsOf.size(), 600);
+    for (auto it = recordsOf.cbegin(); it != recordsOf.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 TEST_F(CallOperationsTest, VoiceOffWritesNoTalkRequest)

@@ -3,7 +3,9 @@
 #include "TestFiles.h"
 #include "TextEncoding.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -54,6 +56,33 @@ TEST_F(StationSetupTest, FoldersAndLeftovers)
     QString error;
     EXPECT_FALSE(PrepareStationFolders(folder.filePath("blocked"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(StationSetupTest, StaleTemporariesOfCutWritesAreRemoved)
+{
+    QDir(folder.path()).mkpath("temp");
+    QDir(folder.path()).mkpath("share");
+    WriteSetting("USER INFOMATION", "TODAY", "261212", settings);
+    WriteBytes(folder.filePath("share/261212.tmp"), "");
+    QFile::link(folder.filePath("share/261212.tmp"), folder.filePath("temp/261212.tmp"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList stale = {"rudodo.ini.rudodo~a1B2c3", "temp/261212.tmp.rudodo~XyZ123",
+                               "share/261212.tmp.rudodo~000000"};
+    const QStringList kept = {"young.ini.rudodo~abcdef", "rudodo.ini.bak", "notes.rudodo~toolong7",
+                              "temp/261211.tmp"};
+    for (const QString &name : stale + kept) {
+        WriteBytes(folder.filePath(name), "x");
+        if (!name.startsWith("young")) {
+            QFile file(folder.filePath(name));
+            file.open(QIODevice::ReadWrite);
+            file.setFileTime(now.addSecs(-120), QFileDevice::FileModificationTime);
+        }
+    }
+    RemoveInterruptedWrites(folder.path(), now);
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
 }
 
 TEST_F(StationSetupTest, DayKey)

@@ -1,4 +1,5 @@
-// Test helper: appends `count` distinct codes to the hand-over file, as the keypad would.
+// Test helper: appends `count` add-and-call codes for the numbers from `first` on to the
+// hand-over file, one at a time, as the keypad and the scanner would.
 #include "HandOverFile.h"
 
 #include <QCoreApplication>
@@ -10,8 +11,11 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() != 4)
         return 2;
-    for (int index = 0; index < arguments[3].toInt(); ++index) {
-        const QString code = QStringLiteral("A%1%2736565B").arg(arguments[2]).arg(index, 3, 10, QChar(u'0'));
+    const int first = arguments[2].toInt();
+    const int count = arguments[3].toInt();
+    for (int number = first; number < first + count; ++number) {
+        const QString code = QStringLiteral("A0") + QString::number(number).rightJustified(3, u'0') +
+                             QStringLiteral("+00000B");
         if (!AppendOperationCode(arguments[1], code))
             return 1;
     }

@@ -3,8 +3,12 @@
 #include "ScannerCollector.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QProcess>
+
 #include <QTemporaryDir>
+#include <functional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,9 @@ TEST(OperationCodeTest, ClassifiesEveryOperationCharacter)
         {"A0042093015B", true, Kind::Common, "042", "09:30:15"}, // ticket issued 09:30:15
         {"A0042135959B", true, Kind::Common, "042", "13:59:59"},
         {"A0042201000B", true, Kind::Common, "042", "20:10:00"},
-        {"A0042X12345B", true, Kind::Common, "042", "X1:23:45"}, // any non-digit: ticket form
+        {"A0042X12345B", true, Kind::None, "042", "12:00:00"}, // a misread character names nothing
+        {"A0042 12345B", true, Kind::None, "042", "12:00:00"},
+        {"A0042\u300012345B", true, Kind::None, "042", "12:00:00"},
         {"a0042901234b", true, Kind::Common, "042", "12:00:00"},
         {"A004290123B", false, Kind::None, "", ""},
         {"A00429012345B", false, Kind::None, "", ""},
@@ -171,12 +177,66 @@ TEST_F(HandOverTest, LeftoverTakenFileComesFirst)
     EXPECT_FALSE(TakenHandOver::take(QDir(folder.path()).filePath("nowhere")));
 }
 
+TEST_F(HandOverTest, AppendAfterALastLineWithoutLineEndStartsItsOwnLine)
+{
+    WriteBytes(folder.filePath("hkcode.tmp"), "A0001736565B");
+    ASSERT_TRUE(AppendOperationCode(folder.path(), "A0002736565B"));
+    auto taken = TakenHandOver::take(folder.path());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->lines(), (QStringList{"A0001736565B", "A0002736565B"}));
+}
+
+TEST_F(HandOverTest, UnreadableEntriesAreSetAsideAndBlockNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QDir &)> block;
+    };
+    const Case cases[] = {
+        {"folder named hkcode.tmp", [](const QDir &dir) { dir.mkdir("hkcode.tmp"); }},
+        {"folder named hkcode.taken", [](const QDir &dir) { dir.mkdir("hkcode.taken"); }},
+        {"hkcode.tmp links nowhere",
+         [](const QDir &dir) { QFile::link(dir.filePath("nowhere"), dir.filePath("hkcode.tmp")); }},
+        {"hkcode.taken links nowhere",
+         [](const QDir &dir) { QFile::link(dir.filePath("nowhere"), dir.filePath("hkcode.taken")); }},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir caseFolder;
+        const QDir dir(caseFolder.path());
+        c.block(dir);
+        // The blocked code of the first pass is set aside; what comes after it goes through.
+        TakenHandOver::take(caseFolder.path());
+        ASSERT_TRUE(AppendOperationCode(caseFolder.path(), "A0002736565B")) << c.name;
+        auto taken = TakenHandOver::take(caseFolder.path());
+        ASSERT_TRUE(taken) << c.name;
+        EXPECT_EQ(taken->lines(), QStringList{"A0002736565B"}) << c.name;
+        taken->remove();
+        EXPECT_FALSE(HandOverPending(caseFolder.path())) << c.name;
+        EXPECT_EQ(dir.entryList({"hkcode.*.unreadable-*"}, QDir::AllEntries | QDir::System).size(), 1)
+            << c.name;
+    }
+}
+
+TEST_F(HandOverTest, UnreadableFileIsSetAside)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not keep root from reading";
+    WriteBytes(folder.filePath("hkcode.tmp"), "A0001736565B\r\n");
+    QFile::setPermissions(folder.filePath("hkcode.tmp"), QFile::WriteOwner);
+    EXPECT_FALSE(TakenHandOver::take(folder.path()));
+    ASSERT_TRUE(AppendOperationCode(folder.path(), "A0002736565B"));
+    auto taken = TakenHandOver::take(folder.path());
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->lines(), QStringList{"A0002736565B"});
+}
+
 TEST_F(HandOverTest, NoLineIsLostWhileWritersAppend)
 {
     // Two writer processes append 300 codes each while the file is taken again and again.
     QProcess first, second;
     first.start(HANDOVER_WRITER, {folder.path(), "1", "300"});
-    second.start(HANDOVER_WRITER, {folder.path(), "2", "300"});
+    second.start(HANDOVER_WRITER, {folder.path(), "301", "300"});
     QStringList collected;
     auto drain = [&] {
         if (auto taken = TakenHandOver::take(folder.path())) {
@@ -192,8 +252,11 @@ TEST_F(HandOverTest, NoLineIsLostWhileWritersAppend)
     drain();
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_EQ(collected.size(), 600);
-    EXPECT_EQ(collected.removeDuplicates(), 0);
+    QStringList expected;
+    for (int number = 1; number <= 600; ++number)
+        expected << "A0" + QString::number(number).rightJustified(3, u'0') + "+00000B";
+    collected.sort();
+    EXPECT_EQ(collected, expected);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ListLock.h"
 #include "TestFiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,70 @@ TEST_F(ReceptionListTest, RewriteKeepsEveryOtherByte)
     }
     EXPECT_EQ(RewriteRecord(folder.filePath("temp/missing.tmp"), "001\t", [](ListRecord &) { return true; }),
               RewriteResult::ListMissing);
+}
+
+struct CarryCase
+{
+    const char *name;
+    QByteArray loaded;
+    QByteArray onDiskAtStore; // what the file holds when the new list is stored
+    StoreResult result;
+    QByteArray after;
+};
+
+TEST_F(ReceptionListTest, TicketsAppendedSinceTheLoadAreCarriedOver)
+{
+    const QByteArray one = "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n";
+    const QByteArray oneCalled = "001\t09:00:00\t10:00:00\t\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n";
+    const QByteArray two = "002\t09:01:00\t\t\t\t\t\t\t\t\t\r\n";
+    const QByteArray three = "003\t09:02:00\t\t\t\t\t\t\t\t\t\r\n";
+    const CarryCase cases[] = {
+        {"nothing appended", one, one, StoreResult::Stored, oneCalled},
+        {"two tickets appended", one, one + two + three, StoreResult::Stored, oneCalled + two + three},
+        {"list created meanwhile", "", two, StoreResult::Stored, oneCalled + two},
+        {"rewritten by somebody else", one, two, StoreResult::ChangedMeanwhile, two},
+        {"shrunk meanwhile", one + two, one, StoreResult::ChangedMeanwhile, one},
+        {"loaded in the middle of a line", one + "002\t09:0", one + two, StoreResult::ChangedMeanwhile,
+         one + two},
+    };
+    for (const CarryCase &c : cases) {
+        QFile::remove(list);
+        if (!c.onDiskAtStore.isEmpty() || !c.loaded.isEmpty())
+            WriteBytes(list, c.onDiskAtStore);
+        EXPECT_EQ(StoreChangedList(list, c.loaded, oneCalled), c.result) << c.name;
+        EXPECT_EQ(ReadBytes(list), c.after) << c.name;
+    }
+}
+
+TEST_F(ReceptionListTest, UpdateRedoesAChangeOnAListRewrittenMeanwhile)
+{
+    const QByteArray one = "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n";
+    const QByteArray two = "002\t09:01:00\t\t\t\t\t\t\t\t\t\r\n";
+    WriteBytes(list, one);
+    QList<QByteArray> seen;
+    const auto result = UpdateList(list, false, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
+        seen << loaded;
+        if (seen.size() == 1)
+            WriteBytes(list, two); // another party rewrites the list under the change
+        return loaded + "x\r\n";
+    });
+    EXPECT_EQ(result, UpdateResult::Stored);
+    EXPECT_EQ(seen, (QList<QByteArray>{one, two}));
+    EXPECT_EQ(ReadBytes(list), two + "x\r\n");
+}
+
+TEST_F(ReceptionListTest, LinkedListStaysALink)
+{
+    QDir(folder.path()).mkdir("share");
+    const QString target = folder.filePath("share/261212.tmp");
+    WriteBytes(target, dayList());
+    QFile::remove(list);
+    ASSERT_TRUE(QFile::link(target, list));
+    EXPECT_EQ(RewriteRecord(list, "002\t09:01:00\t", [](ListRecord &) { return false; }),
+              RewriteResult::Stored);
+    EXPECT_TRUE(QFileInfo(list).isSymLink());
+    EXPECT_EQ(ReadBytes(target),
+              QByteArray(dayList()).replace("002\t09:01:00\t\t\t\t\t\t\t901234\t\t\r\n", ""));
 }
 
 TEST_F(ReceptionListTest, AppendAddsOneLine)

@@ -2,10 +2,15 @@
 #include "NumericValue.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,65 @@ TEST_F(SettingsFileTest, WritesChangeOnlyTheirOwnLine)
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
         EXPECT_EQ(ReadSetting(c.section, c.key, path), QString::fromUtf8(c.value)) << c.name;
     }
+}
+
+TEST_F(SettingsFileTest, OneEnclosingPairOfQuotesIsDropped)
+{
+    WriteBytes(path, "[A]\r\n"
+                     "DOUBLE=\"abc\"\r\n"
+                     "SINGLE=' x '\r\n"
+                     "NESTED=\"'a'\"\r\n"
+                     "TWICE=\"\"a\"\"\r\n"
+                     "MIXED=\"a'\r\n"
+                     "LONE=\"\r\n"
+                     "INSIDE=a\"b\"\r\n"
+                     "EMPTY=\"\"\r\n");
+    const ReadCase cases[] = {
+        {"A", "DOUBLE", "abc"}, {"A", "SINGLE", " x "}, {"A", "NESTED", "'a'"},    {"A", "TWICE", "\"a\""},
+        {"A", "MIXED", "\"a'"}, {"A", "LONE", "\""},    {"A", "INSIDE", "a\"b\""}, {"A", "EMPTY", ""},
+    };
+    for (const ReadCase &c : cases)
+        EXPECT_EQ(ReadSetting(c.section, c.key, path), QString::fromUtf8(c.expected)) << c.key;
+}
+
+TEST_F(SettingsFileTest, WriteWaitsOutAFileRewrittenInPlace)
+{
+    // The ticket machine rewrites the file in place, without our lock: for a moment it
+    // is empty. A write at that moment must not turn it into a file of one key.
+    const QByteArray whole = machineFile();
+    WriteBytes(path, whole);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        std::thread machine([&file, &whole] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            file.write(whole);
+            file.flush();
+        });
+        EXPECT_NE(WriteSetting("USER INFOMATION", "MLOCK", "1", path), 0);
+        machine.join();
+    }
+    QByteArray expected = whole;
+    expected.replace("MLOCK=0", "MLOCK=1");
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(SettingsFileTest, LinkedFileStaysALink)
+{
+    // A shop may link the settings file to the ticket machine's share.
+    QDir(folder.path()).mkdir("share");
+    const QString target = folder.filePath("share/rudodo.ini");
+    WriteBytes(target, "[A]\r\nX=1\r\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(ReadBytes(target), "[A]\r\nX=2\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);            // the link alone
+    EXPECT_EQ(QDir(folder.filePath("share")).entryList(QDir::Files).size(), 2); // the file and its lock
+    // A link that points nowhere is not replaced by a file.
+    QFile::remove(target);
+    EXPECT_EQ(WriteSetting("A", "X", "3", path), 0);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
 TEST_F(SettingsFileTest, LongValuesAreCutAt255BytesAndNulsRemoved)
