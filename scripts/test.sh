@@ -17,3 +17,6 @@ scripts/cups-test-printer.sh start "$RUDODO_TEST_PDF_OUT"
 trap 'scripts/cups-test-printer.sh stop' EXIT
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# The parsers of the shared files under libFuzzer with sanitizers, a short fixed budget each.
+scripts/fuzz.sh 20

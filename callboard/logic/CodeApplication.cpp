@@ -112,8 +112,9 @@ void CodeApplication::apply(const QString &line)
         added.setField(ListRecord::Counter, QStringLiteral("0"));
         added.setField(ListRecord::Status, StatusMark::Called);
         added.setField(ListRecord::TicketCode, code.codePart());
+        // A last line without line end keeps its own line (a CR already there is its start).
         if (!m_text.isEmpty() && !m_text.endsWith('\n'))
-            m_text += "\r\n"; // a last line without line end keeps its own line
+            m_text += m_text.endsWith('\r') ? "\n" : "\r\n";
         m_text += added.toLine();
         announce(code.number());
     }

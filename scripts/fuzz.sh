@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the fuzz harnesses with clang (libFuzzer, address and undefined behaviour
+# sanitizers) and runs each for the given number of seconds (default 20) from its seed
+# corpus in fuzz/corpus. New inputs go to a scratch folder, never into the repository.
+# Longer by hand:  scripts/fuzz.sh 3600
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
+scratch=$(mktemp -d)
+rm -rf build-fuzz/artifacts && mkdir -p build-fuzz/artifacts
+trap 'rm -rf "$scratch"' EXIT
+for harness in settings daylist codes; do
+    mkdir -p "$scratch/$harness"
+    echo "fuzzing $harness for ${seconds}s"
+    # -rss_limit_mb keeps a run honest about memory; leaks are reported by the sanitizer.
+    build-fuzz/${harness}_fuzzer -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/artifacts/" "$scratch/$harness" "fuzz/corpus/$harness" 2>&1 |
+        grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|property failed|SUMMARY)' || true
+    if compgen -G "build-fuzz/artifacts/*" >/dev/null; then
+        echo "fuzzer $harness found a failing input (replay: build-fuzz/${harness}_fuzzer FILE):"
+        ls build-fuzz/artifacts/*
+        exit 1
+    fi
+done
