@@ -10,6 +10,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_endingBySignal = false;
 
 void onSignal(int)
 {
@@ -28,6 +29,8 @@ void QuitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         [[maybe_unused]] const ssize_t ignored = ::read(g_signalPipe[0], &byte, 1);
+        g_endingBySignal = true;
+        // Closes the windows (their end-of-work steps run), then ends the event loop.
         QCoreApplication::quit();
     });
     struct sigaction action
@@ -38,4 +41,9 @@ void QuitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+bool EndingBySignal()
+{
+    return g_endingBySignal;
 }

@@ -3,3 +3,7 @@
 // Makes SIGTERM, SIGINT and SIGHUP end the Qt event loop normally, so that a program
 // stopped by the system (or by a test) still runs its end-of-work steps.
 void QuitOnTerminationSignals();
+
+// Whether the program is ending because of one of those signals: its windows then do
+// their end-of-work steps without asking anything (nobody is there to answer).
+bool EndingBySignal();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 class StationProgramTest : public testing::Test
@@ -73,6 +75,35 @@ TEST_F(StationProgramTest, NewDayAndSecondStart)
     EXPECT_EQ(ReadBytes(settings), before);
     EXPECT_TRUE(QFile::exists(folder.filePath("013.talk")));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // A power-off offer and the keypad's question would each wait for an answer.
+        WriteBytes(settings,
+                   "[USER INFOMATION]\r\nK_ANNAI=0\r\nS_DOWN=1\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n");
+        start(first);
+        second.setProcessEnvironment(ProgramEnvironment());
+        second.start(folder.filePath("callpad"), {"-qx"});
+        ASSERT_TRUE(second.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "6"; }, 10000))
+            << signal;
+        WriteBytes(folder.filePath("012.talk"), "012\r\n");
+
+        ::kill(static_cast<pid_t>(second.processId()), signal);
+        ASSERT_TRUE(second.waitForFinished(10000)) << "keypad, signal " << signal;
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "4") << signal;
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0") << signal;
+        QThread::msleep(1500); // the station does not end with the keypad
+        EXPECT_EQ(first.state(), QProcess::Running) << signal;
+
+        ::kill(static_cast<pid_t>(first.processId()), signal);
+        ASSERT_TRUE(first.waitForFinished(10000)) << "station, signal " << signal;
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "0") << signal;
+        EXPECT_FALSE(QFile::exists(folder.filePath("012.talk"))) << signal; // its normal end work
+    }
 }
 
 } // namespace

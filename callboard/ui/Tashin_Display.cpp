@@ -6,6 +6,7 @@
 #include "NumericValue.h"
 #include "Rudodo_Display.h"
 #include "StationSetup.h"
+#include "TerminationSignals.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -231,7 +232,8 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
             m_displayWindow->close();
         SetFormBits(m_folder, 4, false);
         DeleteLeftoverFiles(m_folder, true);
-        if (NumericValue(setting(Section::User, "S_DOWN")) == 1) {
+        // Stopped by the system (a service manager, a logout): no question, no power-off.
+        if (NumericValue(setting(Section::User, "S_DOWN")) == 1 && !EndingBySignal()) {
             const auto answer = m_services.prompt->ask(
                 {QStringLiteral("シャットダウン"), QStringLiteral("Windowsをシャットダウンします。　　"),
                  MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,

@@ -10,6 +10,7 @@
 #include "PathResolver.h"
 #include "ReceptionList.h"
 #include "ScannerInput.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -361,6 +362,11 @@ void Rudodo_Bango::closeEvent(QCloseEvent *event)
     const QString settings = SettingsPathOf(m_services.installationFolder);
     const long long form = NumericValue(setting(Section::User, "FORM"));
     WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form & ~kFormBit), settings);
+    // Stopped by the system: the display is not asked about, it keeps running.
+    if (EndingBySignal()) {
+        QWidget::closeEvent(event);
+        return;
+    }
     const auto answer = m_services.prompt->ask(
         {QStringLiteral("処理終了"), QStringLiteral("番号案内表示も終了しますか？　　"),
          MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo, MessagePrompt::Answer::No});
