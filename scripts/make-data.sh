@@ -40,9 +40,10 @@ draw_title "番号" 300 110 '#c0102a' taitol4.gif
 draw_title "番の方" 330 110 '#c0102a' taitol5.gif
 
 # Call chime: a soft two-tone "ding-dong", then a little silence.
-sox -n -r 44100 -c 1 -b 16 /tmp/ding.wav synth 0.7 sine 880 fade l 0.01 0.7 0.6 vol 0.5
-sox -n -r 44100 -c 1 -b 16 /tmp/dong.wav synth 1.0 sine 698.5 fade l 0.01 1.0 0.9 vol 0.5
-sox /tmp/ding.wav /tmp/dong.wav chime.wav pad 0 0.2
+sox -n -r 44100 -c 1 -b 16 /tmp/ding.wav synth 0.55 sine 880 fade l 0.01 0.55 0.45 vol 0.5
+sox -n -r 44100 -c 1 -b 16 /tmp/dong.wav synth 0.85 sine 698.5 fade l 0.01 0.85 0.75 vol 0.5
+# The sentence follows 1.5 s after the chime starts: the chime must be over by then.
+sox /tmp/ding.wav /tmp/dong.wav chime.wav pad 0 0.05
 # Barcode accepted: one short high beep.
 sox -n -r 44100 -c 1 -b 16 barred.wav synth 0.12 sine 2000 fade l 0.005 0.12 0.03 vol 0.4
 rm -f /tmp/ding.wav /tmp/dong.wav

@@ -199,6 +199,8 @@ TEST_F(UtilitiesTest, ChimePlaysThroughTheSoundCard)
     sf_close(sf_open(DATA_DIR "/chime.wav", SFM_READ, &source));
     const double seconds = double(played.frames) / played.samplerate;
     EXPECT_NEAR(seconds, double(source.frames) / source.samplerate, 0.05);
+    // voicer starts the sentence 1.5 s after the chime: the chime must be over by then.
+    EXPECT_LE(double(source.frames) / source.samplerate, 1.5);
     float peak = 0;
     for (float sample : samples)
         peak = std::max(peak, std::abs(sample));
