@@ -10,7 +10,10 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kScreenDpi = 96.0;
-constexpr double kNumberGapTwips = 80;
+// The number under a card: a small gap below the card's picture, and a size that fits
+// between the rows (a row is 960 twips, a picture 620).
+constexpr double kNumberGapTwips = 20;
+constexpr int kNumberPointSize = 14;
 const QString kHeadingFont = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kNumberFont = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kPictureFont = QStringLiteral("ＭＳ ゴシック");
@@ -31,14 +34,6 @@ public:
     explicit TextLines(QPainter &painter) : m_painter(painter) {}
 
     void reset() { m_y = 0; }
-    // Text that ends `gap` device pixels before `right`, on the current line.
-    void putBefore(const QFont &font, double right, double gap, const QString &text)
-    {
-        m_painter.setFont(font);
-        const QFontMetricsF metrics(font, m_painter.device());
-        m_painter.drawText(QPointF(right - gap - metrics.horizontalAdvance(text), baseline(metrics, font)),
-                           text);
-    }
     // Text at a text column, counted from 1, each as wide as the font's average character.
     void put(const QFont &font, int column, const QString &text)
     {
@@ -108,9 +103,8 @@ bool PrintCards(const PrintRun &run, TailSequence &tails, const std::function<vo
     const double scaleY = printer.logicalDpiY() / kTwipsPerInch;
     QFont heading(kHeadingFont);
     heading.setPointSize(12);
-    QFont number(kNumberFont);
-    number.setPointSize(24);
-    QFont boldNumber = number;
+    QFont boldNumber(kNumberFont);
+    boldNumber.setPointSize(kNumberPointSize);
     boldNumber.setBold(true);
 
     TextLines lines(painter);
@@ -143,14 +137,16 @@ bool PrintCards(const PrintRun &run, TailSequence &tails, const std::function<vo
             painter.drawImage(target, picture);
         }
         if (layout.numberLine) {
-            // Each number stands just left of its card. Windows places them at text columns
-            // measured in its own font's average character, which lets them run into the bars
-            // with other fonts and spoils the codes; so they are aligned to the cards instead.
-            for (int column = 0; column < numbers.size(); ++column)
-                lines.putBefore(boldNumber, layout.columnX[column] * scaleX, kNumberGapTwips * scaleX,
-                                fullWidthDigits(numbers[column]));
-            lines.endLine(boldNumber);
-            lines.endLine(number);
+            // Each number stands under its own card, at the card's left edge. Beside the card
+            // (where Windows puts it, at text columns) it would stand in the quiet zone that a
+            // Codabar symbol needs on both sides, and the scanner could not read the card.
+            for (int column = 0; column < numbers.size(); ++column) {
+                const QPointF topLeft(layout.columnX[column] * scaleX,
+                                      (layout.rowY(row) + kPictureHeightTwips + kNumberGapTwips) * scaleY);
+                painter.setFont(boldNumber);
+                const QFontMetricsF metrics(boldNumber, painter.device());
+                painter.drawText(topLeft + QPointF(0, metrics.ascent()), fullWidthDigits(numbers[column]));
+            }
         }
         ++row;
     }

@@ -198,6 +198,11 @@ QString NormaliseSheets(const QString &text)
     return leadingValue(text) > 0 ? text : QStringLiteral("1");
 }
 
+int SheetCount(const QString &text)
+{
+    return int(std::clamp<long long>(leadingValue(text), 1, 100000));
+}
+
 QList<QList<int>> CardRows(int first, int sheets, const SheetLayout &layout)
 {
     QList<QList<int>> rows;

@@ -50,6 +50,10 @@ QString NormaliseFirstNumber(const QString &text);
 // The sheets field after leaving it: "1" when its value is not above 0.
 QString NormaliseSheets(const QString &text);
 
+// How many sheets the sheets field asks for: its numeric value (leading digits, "2abc"
+// is 2), at least 1 and at most 100000.
+int SheetCount(const QString &text);
+
 // The numbers of one print run, row by row (up to three each; none above 999).
 QList<QList<int>> CardRows(int first, int sheets, const SheetLayout &layout);
 

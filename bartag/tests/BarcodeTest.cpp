@@ -144,6 +144,10 @@ TEST(CardSheetTest, NumberFields)
         EXPECT_EQ(NormaliseFirstNumber(c.typed), c.first) << c.typed;
         EXPECT_EQ(NormaliseSheets(c.typed), c.sheets) << c.typed;
     }
+    // The sheets printed are the field's numeric value, as the field shows it.
+    for (const auto &[typed, sheets] :
+         {std::pair{"2abc", 2}, {"abc", 1}, {"0", 1}, {" 3", 3}, {"999999", 100000}})
+        EXPECT_EQ(SheetCount(typed), sheets) << typed;
 }
 
 TEST(CardSheetTest, PaperTexts)

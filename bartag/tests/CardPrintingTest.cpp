@@ -1,11 +1,14 @@
 // Printing card sheets through the print system onto a PDF printer, and reading the cards
 // back with a barcode reader. The test script sets up the printer (scripts/test.sh).
 #include "CardPaper.h"
+#include "cBarcode.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -42,8 +45,9 @@ protected:
             GTEST_SKIP() << "no test printer: run through scripts/test.sh";
     }
 
-    // Prints with the window and answers the codes found on each page of the PDF.
-    QList<Page> printAndRead(CardPaper &window)
+    // Prints with the window and answers the codes found on each page of the PDF, read at
+    // each of `resolutions` (dots per inch); the reads at every resolution must agree.
+    QList<Page> printAndRead(CardPaper &window, const QList<int> &resolutions = {300})
     {
         for (const QString &old : QDir(outFolder).entryList({"*.pdf"}, QDir::Files))
             QFile::remove(QDir(outFolder).filePath(old));
@@ -62,8 +66,22 @@ protected:
             ADD_FAILURE() << "no PDF came out of the printer";
             return {};
         }
+        QList<Page> first;
+        for (int dpi : resolutions) {
+            const QList<Page> pages = readPages(pdf, dpi);
+            if (first.isEmpty())
+                first = pages;
+            EXPECT_EQ(pages.size(), first.size()) << dpi << " dpi";
+            for (qsizetype page = 0; page < std::min(pages.size(), first.size()); ++page)
+                EXPECT_EQ(pages[page].codes, first[page].codes) << dpi << " dpi, page " << page + 1;
+        }
+        return first;
+    }
+
+    static QList<Page> readPages(const QString &pdf, int dpi)
+    {
         QTemporaryDir pages;
-        run("pdftoppm", {"-r", "300", "-png", pdf, pages.filePath("page")});
+        run("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, pages.filePath("page")});
         QList<Page> result;
         QStringList images = QDir(pages.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
         for (const QString &image : images) {
@@ -149,6 +167,46 @@ TEST_F(CardPrintingTest, SheetsOfCardsScanBackToTheirCodes)
     EXPECT_EQ(numbersOf(pages[0]), range(1, 30));
     for (const QString &code : pages[0].codes)
         EXPECT_EQ(code.at(5), u'7') << code.toStdString();
+}
+
+TEST_F(CardPrintingTest, EveryCardScansWithAndWithoutTheCheckCharacter)
+{
+    openWindow();
+    struct Case
+    {
+        const char *paper;
+        bool check;
+        int cards;
+    };
+    for (const Case c : {Case{"optPlainA4", false, 48}, Case{"optPlainA4", true, 48},
+                         Case{"optLabels", false, 30}, Case{"optLabels", true, 30}}) {
+        window->findChild<QRadioButton *>(c.paper)->click();
+        window->findChild<QCheckBox *>("chkCheck")->setChecked(c.check);
+        setFields("001", "1");
+        const QList<Page> pages = printAndRead(*window, {300, 200});
+        ASSERT_EQ(pages.size(), 1) << c.paper << c.check;
+        EXPECT_EQ(numbersOf(pages[0]), range(1, c.cards)) << c.paper << " check " << c.check;
+        for (const QString &code : pages[0].codes) {
+            const QString data = code.mid(1, code.size() - 2);
+            EXPECT_EQ(code.size(), c.check ? 13 : 12) << code.toStdString();
+            // The check character makes the sum of all characters a multiple of 16.
+            if (c.check) {
+                EXPECT_EQ(cBarcode::checkCharacter("A" + data.chopped(1) + "B"), data.back())
+                    << code.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(CardPrintingTest, PlaceIsWhereThePrinterIsAttached)
+{
+    openWindow();
+    QString places;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text().startsWith("場所"))
+            places += label->text();
+    }
+    EXPECT_EQ(places, "場所 : cups-pdf:/rudodo");
 }
 
 TEST_F(CardPrintingTest, PartOfThePrinterNameIsEnough)

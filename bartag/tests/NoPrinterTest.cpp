@@ -3,6 +3,7 @@
 #include "CardPaper.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,6 +23,22 @@ TEST(NoPrinterTest, WindowOpensSaysSoAndPrintsNothing)
     EXPECT_FALSE(window.print());
     window.findChild<QPushButton *>("cmdClose")->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(NoPrinterTest, EnteringANumberFieldSelectsItsText)
+{
+    CardPaper window([](const QString &, const QString &) {});
+    window.show();
+    QTest::qWait(200);
+    for (const char *name : {"txtFirst", "txtSheets"}) {
+        auto *edit = window.findChild<QLineEdit *>(name);
+        edit->setText("017");
+        window.findChild<QPushButton *>("cmdPrint")->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::qWait(50);
+        QTest::keyClick(edit, Qt::Key_7);
+        EXPECT_EQ(edit->text(), "7") << name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "CardPaper.h"
 
+#include "PrinterPlace.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -62,10 +64,12 @@ CardPaper::CardPaper(std::function<void(const QString &, const QString &)> warn,
     buildWindow();
     for (const QString &name : QPrinterInfo::availablePrinterNames())
         m_printers->addItem(name);
-    const QPrinterInfo current = QPrinterInfo::defaultPrinter();
-    m_currentPrinter = current.printerName();
-    m_printerKind->setText(QStringLiteral("種類 : ") + current.printerName());
-    m_printerPlace->setText(QStringLiteral("場所 : ") + current.location());
+    // Without a default printer the first one of the list is the current printer.
+    m_currentPrinter = QPrinterInfo::defaultPrinter().printerName();
+    if (m_currentPrinter.isEmpty() && m_printers->count() > 0)
+        m_currentPrinter = m_printers->itemText(0);
+    m_printerKind->setText(QStringLiteral("種類 : ") + m_currentPrinter);
+    m_printerPlace->setText(QStringLiteral("場所 : ") + PrinterPlace(m_currentPrinter));
     installEventFilter(this);
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this); // keys reach the window before its controls
@@ -235,7 +239,7 @@ bool CardPaper::selectPrinter(const QString &name)
     m_currentPrinter = match;
     const QPrinterInfo info = QPrinterInfo::printerInfo(match);
     m_printerKind->setText(QStringLiteral("種類 : ") + info.printerName());
-    m_printerPlace->setText(QStringLiteral("場所 : ") + info.location());
+    m_printerPlace->setText(QStringLiteral("場所 : ") + PrinterPlace(info.printerName()));
     if (m_papers->count() == 0)
         buildPaperList();
     return true;
@@ -282,9 +286,14 @@ bool CardPaper::print()
             break;
         }
     }
-    if (printer.isEmpty() || m_papers->count() == 0)
+    if (printer.isEmpty())
         return false;
     m_currentPrinter = printer;
+    // A printer chosen in the list when none could be found at the start: its papers.
+    if (m_papers->count() == 0)
+        buildPaperList();
+    if (m_papers->count() == 0)
+        return false;
     if (m_papers->currentIndex() < 0)
         m_papers->setCurrentIndex(0);
 
@@ -296,7 +305,7 @@ bool CardPaper::print()
     m_firstNumber->setText(NormaliseFirstNumber(m_firstNumber->text()));
     m_sheets->setText(NormaliseSheets(m_sheets->text()));
     run.firstNumber = m_firstNumber->text().toInt();
-    run.sheets = int(std::min<qlonglong>(m_sheets->text().trimmed().toLongLong(), 100000));
+    run.sheets = SheetCount(m_sheets->text());
     run.barcode = {m_barLeft->text().toInt(), m_barTop->text().toInt(), m_barHeight->text().toInt(),
                    m_check->isChecked()};
 
@@ -308,6 +317,12 @@ bool CardPaper::print()
 
 bool CardPaper::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering a number field selects its text, so that typing replaces it ("7", not
+    // "0017"); queued, because a mouse click places the cursor after the focus arrives.
+    if (event->type() == QEvent::FocusIn && (watched == m_firstNumber || watched == m_sheets)) {
+        auto *edit = static_cast<QLineEdit *>(watched);
+        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
