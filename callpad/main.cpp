@@ -6,6 +6,7 @@
 #include "Rudodo_Bango.h"
 #include "SoundPlayer.h"
 #include "TerminationSignals.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -31,12 +32,11 @@ int main(int argc, char **argv)
     QuitOnTerminationSignals();
     QtMessagePrompt prompt;
     Rudodo_Bango window({installationFolder, &prompt, [](const QString &path) { PlaySoundFile(path); }});
-    // A small window beside the display: the bottom right corner of the screen.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.right() - window.width(), area.bottom() - window.height());
-    }
+    // A small window beside the display: the bottom right corner of the screen, frame and
+    // all inside what the desktop leaves free.
     window.show();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        PlaceFrameInside(&window, screen->availableGeometry(), Qt::BottomRightCorner);
     const int result = application.exec();
     ShutdownSound();
     return result;

@@ -400,6 +400,7 @@ void Rudodo_Display::foregroundTick()
             if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {
                 window()->raise();
                 window()->activateWindow();
+                RequestActivation(window()->winId());
             }
             m_lastForeground = active->id;
         }

@@ -7,6 +7,7 @@
 #include "Rudodo_Display.h"
 #include "StationSetup.h"
 #include "TerminationSignals.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -181,9 +182,11 @@ void Tashin_Display::placeOnScreen()
         width = area.width() / 2;
     if (height < area.height() / 4)
         height = area.height() / 2;
-    move(area.topLeft());
     resize(width, height);
     show();
+    // A stored size larger than the screen (another screen, a lower resolution) is brought
+    // inside what the desktop leaves free.
+    PlaceFrameInside(this, screen ? screen->availableGeometry() : area, Qt::TopLeftCorner);
 }
 
 void Tashin_Display::resizeEvent(QResizeEvent *event)

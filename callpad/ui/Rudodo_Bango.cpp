@@ -298,6 +298,7 @@ void Rudodo_Bango::refreshTick()
         if (!active->title.contains(kTitle)) {
             raise();
             activateWindow();
+            RequestActivation(winId());
         }
         m_lastForeground = active->id;
     }

@@ -48,3 +48,24 @@ std::optional<ActiveWindowInfo> CurrentActiveWindow()
                                    atom(connection, "_NET_WM_NAME"), atom(connection, "UTF8_STRING")));
     return info;
 }
+
+void RequestActivation(quint64 windowId)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || windowId == 0)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(windowId);
+    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // source indication: a pager, on behalf of the user
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    message.data.data32[2] = 0; // no window of ours is active
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}

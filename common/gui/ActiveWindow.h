@@ -13,3 +13,9 @@ struct ActiveWindowInfo
     QString title;
 };
 std::optional<ActiveWindowInfo> CurrentActiveWindow();
+
+// Asks the window manager to activate (raise and focus) a top-level window, as a pager or
+// taskbar does (EWMH _NET_ACTIVE_WINDOW, source indication 2, with the server's current
+// time): window managers that refuse an application's own request to steal the focus
+// grant this one. Does nothing where X11 is not available.
+void RequestActivation(quint64 windowId);

@@ -1,0 +1,41 @@
+#include "WindowPlacement.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+void placeNow(QWidget *window, const QRect &available, Qt::Corner corner)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QSize frameExtra = frame.size() - client.size();
+    const QSize fitting(std::min(client.width(), available.width() - frameExtra.width()),
+                        std::min(client.height(), available.height() - frameExtra.height()));
+    if (fitting != client.size())
+        window->resize(fitting.expandedTo(window->minimumSize()));
+    const QSize frameSize = window->size() + frameExtra;
+    const bool right = corner == Qt::TopRightCorner || corner == Qt::BottomRightCorner;
+    const bool bottom = corner == Qt::BottomLeftCorner || corner == Qt::BottomRightCorner;
+    const int x = right ? available.right() + 1 - frameSize.width() : available.left();
+    const int y = bottom ? available.bottom() + 1 - frameSize.height() : available.top();
+    // For a top-level window, move() places the frame's top-left corner.
+    window->move(std::max(x, available.left()), std::max(y, available.top()));
+}
+
+} // namespace
+
+void PlaceFrameInside(QWidget *window, const QRect &available, Qt::Corner corner)
+{
+    placeNow(window, available, corner);
+    const QPointer<QWidget> guarded(window);
+    for (int delayMs : {50, 300, 1000}) {
+        QTimer::singleShot(delayMs, window, [guarded, available, corner] {
+            if (guarded && guarded->isVisible() && !guarded->isMaximized() && !guarded->isFullScreen())
+                placeNow(guarded, available, corner);
+        });
+    }
+}
