@@ -10,7 +10,9 @@ constexpr long long kDefaultCallTime = 3;
 void CallPanelRotation::setRecentCalls(const QList<RecentCall> &recent)
 {
     m_recent = recent;
-    if (m_visible) {
+    // Shown, or idle past the start of a cycle (no calls until now): either way the next
+    // tick would show a panel whose digits the refresh emptied.
+    if (m_visible || m_panelCounter > 1) {
         m_visible = false;
         m_panelCounter = 1;
     }

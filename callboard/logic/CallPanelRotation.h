@@ -11,7 +11,8 @@ class CallPanelRotation
 public:
     // A refresh brings new recent calls and hides the panel, whose digits it has emptied:
     // the next tick starts a new cycle and draws the next entry at once, rather than
-    // showing an empty panel until the running cycle ends.
+    // showing an empty panel until the running cycle ends. This holds as well for the first
+    // call of an idle display, whose cycle runs on without anything to show.
     void setRecentCalls(const QList<RecentCall> &recent);
 
     struct Tick

@@ -138,6 +138,25 @@ TEST(CallPanelRotationTest, CyclesThroughRecentCalls)
                                   "001+", "---+", "---+", "----"}));
 }
 
+TEST(CallPanelRotationTest, FirstCallOfAnIdleDisplayShowsWithItsDigits)
+{
+    // Whatever the phase of the idle cycle, the call is drawn when the panel shows.
+    for (int idleTicks = 0; idleTicks < 6; ++idleTicks) {
+        CallPanelRotation rotation;
+        rotation.setRecentCalls({});
+        for (int tick = 0; tick < idleTicks; ++tick)
+            EXPECT_FALSE(rotation.tick(3).visible);
+        rotation.setRecentCalls({{"012", ""}});
+        bool drawn = false;
+        for (int tick = 0; tick < 3; ++tick) {
+            const auto result = rotation.tick(3);
+            drawn = drawn || (result.draw && result.draw->digits == "012");
+            EXPECT_TRUE(!result.visible || drawn) << "after " << idleTicks << " idle ticks";
+        }
+        EXPECT_TRUE(drawn) << "after " << idleTicks << " idle ticks";
+    }
+}
+
 TEST(CallPanelRotationTest, RefreshStartsANewCycleAtOnce)
 {
     CallPanelRotation rotation;
