@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 demo=${1:-demo}
 rm -rf "$demo"
-cmake --install build --prefix "$demo" > /dev/null
+cmake --install "${RUDODO_BUILD:-build}" --prefix "$demo" > /dev/null
 mkdir -p "$demo/temp"
 
 # Text files shared with the ticket machine are Shift_JIS with CR LF.
