@@ -8,8 +8,10 @@
 #include <alsa/asoundlib.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -95,21 +97,28 @@ public:
         return output;
     }
 
-    // Queues a clip in place of whatever plays; answers its ticket.
-    quint64 play(std::shared_ptr<const Frames> clip, bool drainAfter)
+    enum class Start {
+        Replace,    // stop what plays and what waits, play this at once
+        AfterOthers // play this once what plays and what waits have been played
+    };
+
+    // Queues a clip; answers its ticket.
+    quint64 play(std::shared_ptr<const Frames> clip, bool drainAfter, Start start)
     {
         std::lock_guard lock(m_mutex);
+        const quint64 ticket = ++m_ticket;
         if (m_stopping) { // after shutdown nothing plays any more
-            m_finished = ++m_ticket;
-            m_played = false;
-            return m_ticket;
+            m_finished = ticket;
+            return ticket;
         }
         ensureThread();
-        m_clip = std::move(clip);
-        m_drainAfter = drainAfter;
-        m_played = false;
+        if (start == Start::Replace) {
+            m_queue.clear();
+            ++m_generation;
+        }
+        m_queue.push_back({std::move(clip), ticket, drainAfter});
         m_notify.notify_all();
-        return ++m_ticket;
+        return ticket;
     }
 
     // Waits until the clip of `ticket` has been played or replaced, letting pending
@@ -125,7 +134,7 @@ public:
                 lock.lock();
             }
         }
-        return m_finished == ticket && m_played;
+        return std::find(m_recentlyPlayed.begin(), m_recentlyPlayed.end(), ticket) != m_recentlyPlayed.end();
     }
 
     void shutdown()
@@ -142,6 +151,13 @@ public:
     ~AudioOutput() { shutdown(); }
 
 private:
+    struct Request
+    {
+        std::shared_ptr<const Frames> clip;
+        quint64 ticket = 0;
+        bool drainAfter = false;
+    };
+
     AudioOutput() = default;
 
     void ensureThread()
@@ -177,13 +193,13 @@ private:
     }
 
     // Writes the clip in chunks; false when a newer request replaced it meanwhile.
-    bool writeClip(const Frames &clip, quint64 ticket)
+    bool writeClip(const Frames &clip, quint64 generation)
     {
         const size_t totalFrames = clip.size() / kOutputChannels;
         for (size_t done = 0; done < totalFrames;) {
             {
                 std::lock_guard lock(m_mutex);
-                if (m_ticket != ticket)
+                if (m_generation != generation)
                     return false;
             }
             const snd_pcm_uframes_t count = std::min<snd_pcm_uframes_t>(kChunkFrames, totalFrames - done);
@@ -200,35 +216,38 @@ private:
     void run()
     {
         for (;;) {
-            std::shared_ptr<const Frames> clip;
-            quint64 ticket = 0;
-            bool drainAfter = false;
+            Request request;
+            quint64 generation = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_notify.wait(lock, [this] { return m_clip || m_stopping; });
-                if (!m_clip && m_stopping)
+                m_notify.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty() && m_stopping)
                     break;
-                clip = std::exchange(m_clip, nullptr);
-                ticket = m_ticket;
-                drainAfter = m_drainAfter;
+                request = std::move(m_queue.front());
+                m_queue.pop_front();
+                generation = m_generation;
             }
             bool played = false;
-            if (clip->empty() && m_pcm) {
+            if (request.clip->empty() && m_pcm) {
                 snd_pcm_drop(m_pcm); // a stop request: discard what is still buffered
                 snd_pcm_prepare(m_pcm);
-            } else if (!clip->empty() && openDevice()) {
-                played = writeClip(*clip, ticket);
+            } else if (!request.clip->empty() && openDevice()) {
+                played = writeClip(*request.clip, generation);
                 if (!played) {
                     snd_pcm_drop(m_pcm); // stop the replaced sound at once
                     snd_pcm_prepare(m_pcm);
-                } else if (drainAfter) {
+                } else if (request.drainAfter) {
                     snd_pcm_drain(m_pcm);
                     snd_pcm_prepare(m_pcm);
                 }
             }
             std::lock_guard lock(m_mutex);
-            m_finished = std::max(m_finished, ticket);
-            m_played = played && m_finished == ticket;
+            m_finished = std::max(m_finished, request.ticket);
+            if (played) {
+                m_recentlyPlayed.push_back(request.ticket);
+                if (m_recentlyPlayed.size() > 16)
+                    m_recentlyPlayed.pop_front();
+            }
             m_notify.notify_all();
         }
         closeDevice();
@@ -237,12 +256,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_notify;
     std::thread m_thread;
-    std::shared_ptr<const Frames> m_clip;
-    bool m_drainAfter = false;
+    std::deque<Request> m_queue;
+    std::deque<quint64> m_recentlyPlayed;
     bool m_stopping = false;
-    bool m_played = false;
     quint64 m_ticket = 0;
     quint64 m_finished = 0;
+    quint64 m_generation = 0;   // counts replacements: a clip being written stops when it changes
     snd_pcm_t *m_pcm = nullptr; // used by the audio thread only
 };
 
@@ -259,7 +278,7 @@ void PlaySoundFile(const QString &path)
     if (isWavePath(path))
         *clip = loadWave(path);
     // An empty clip replaces (and so stops) whatever plays.
-    AudioOutput::instance().play(std::move(clip), false);
+    AudioOutput::instance().play(std::move(clip), false, AudioOutput::Start::Replace);
 }
 
 bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate)
@@ -269,8 +288,10 @@ bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate)
     auto clip = std::make_shared<Frames>(toOutputFrames(input, 1, sampleRate));
     if (clip->empty())
         return false;
+    // Speech follows what plays (the chime before it is heard to its end, also where the
+    // device took long to start), and is not cut by it.
     AudioOutput &output = AudioOutput::instance();
-    return output.waitFor(output.play(std::move(clip), true));
+    return output.waitFor(output.play(std::move(clip), true, AudioOutput::Start::AfterOthers));
 }
 
 void ShutdownSound()

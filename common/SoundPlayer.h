@@ -13,7 +13,8 @@
 // An empty path, or one whose lower-cased text holds no ".wav", stops the current sound.
 void PlaySoundFile(const QString &path);
 
-// Plays 16-bit mono samples and returns when they have been played (speech).
+// Plays 16-bit mono samples after what plays now and returns when they have been played
+// (speech: the chime before it is never cut).
 bool PlaySamplesSync(const std::vector<short> &samples, int sampleRate);
 
 // Plays what is queued to its end and closes the output; call before the program ends.

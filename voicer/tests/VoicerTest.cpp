@@ -6,11 +6,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
+#include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -66,6 +72,44 @@ double loudSeconds(const Sound &sound, size_t from, size_t to)
             ++loudBlocks;
     }
     return loudBlocks / 50.0;
+}
+
+// Share of the energy in [from, to) that lies at `frequency` (Goertzel).
+double shareAt(const Sound &sound, double frequency, size_t from, size_t to)
+{
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / sound.rate);
+    double previous = 0, beforePrevious = 0, energy = 0;
+    for (size_t k = from; k < to && k < sound.samples.size(); ++k) {
+        const double current = sound.samples[k] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+        energy += sound.samples[k] * sound.samples[k];
+    }
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double count = double(std::min(to, sound.samples.size()) - from);
+    return energy > 0 ? 2 * power / (count * energy) : 0;
+}
+
+// The stretches of sound, as [first, last) sample positions, parted by at least `gap`
+// seconds of silence.
+std::vector<std::pair<size_t, size_t>> soundStretches(const Sound &sound, double gap)
+{
+    std::vector<std::pair<size_t, size_t>> stretches;
+    const size_t block = static_cast<size_t>(sound.rate / 50);
+    size_t quietBlocks = 0;
+    for (size_t at = 0; at + block <= sound.samples.size(); at += block) {
+        double energy = 0;
+        for (size_t k = at; k < at + block; ++k)
+            energy += sound.samples[k] * sound.samples[k];
+        const bool loud = std::sqrt(energy / block) > 0.005;
+        if (loud && (stretches.empty() || quietBlocks * 0.02 >= gap))
+            stretches.push_back({at, at + block});
+        else if (loud)
+            stretches.back().second = at + block;
+        quietBlocks = loud ? 0 : quietBlocks + 1;
+    }
+    return stretches;
 }
 
 class VoicerTest : public testing::Test
@@ -146,6 +190,75 @@ TEST_F(VoicerTest, NoRequestEndsAtOnceInSilence)
     ASSERT_TRUE(runVoicer(5000));
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_FALSE(QFile::exists(capture)); // nothing was played
+}
+
+// On a sink that plays in real time (a PulseAudio null sink, recorded from its monitor),
+// where a sound takes as long as it lasts and the stream takes a while to start: each
+// request is the whole chime, then its sentence, and the chime is never cut.
+TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
+{
+    for (const char *tool : {"pulseaudio", "parecord"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is missing: run through scripts/test.sh";
+    }
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = ProgramEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("HOME", runtime.path());
+    environment.insert("PULSE_RUNTIME_PATH", runtime.filePath("pulse"));
+    QProcess server, recorder;
+    server.setProcessEnvironment(environment);
+    server.start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "-n",
+                                "--load=module-null-sink sink_name=cap", "--load=module-native-protocol-unix",
+                                "--log-target=file:" + runtime.filePath("pulse.log")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QProcess info;
+    info.setProcessEnvironment(environment);
+    const auto serverAnswers = [&] {
+        info.start("pactl", {"info"});
+        return info.waitForFinished(2000) && info.exitCode() == 0;
+    };
+    for (int attempt = 0; attempt < 50 && !serverAnswers(); ++attempt)
+        QThread::msleep(100);
+    const QString recording = runtime.filePath("heard.wav");
+    recorder.setProcessEnvironment(environment);
+    recorder.start("parecord", {"-d", "cap.monitor", "--file-format=wav", recording});
+    ASSERT_TRUE(recorder.waitForStarted(5000));
+    // The recorder writes the sink's silence once it records: then voicer may start.
+    for (int attempt = 0; attempt < 100 && QFileInfo(recording).size() < 44100; ++attempt)
+        QThread::msleep(50);
+    ASSERT_GE(QFileInfo(recording).size(), 44100) << "the recorder does not record";
+
+    WriteBytes(runtime.filePath("asound.conf"), "pcm.!default { type pulse }\nctl.!default { type pulse }\n");
+    environment.insert("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + runtime.filePath("asound.conf"));
+    for (const char *number : {"012", "013"})
+        WriteBytes(folder.filePath(QString(number) + ".talk"), QByteArray(number) + "\r\n");
+    voicer.setProcessEnvironment(environment);
+    voicer.start(folder.filePath("voicer"), {"-zorv"});
+    ASSERT_TRUE(voicer.waitForFinished(40000)) << "voicer did not end by itself";
+    QThread::msleep(500);
+    ::kill(static_cast<pid_t>(recorder.processId()), SIGINT); // parecord completes its file
+    recorder.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+
+    const Sound heard = readSound(recording);
+    ASSERT_GT(heard.rate, 0) << "nothing was recorded";
+    // One stretch a request: the chime runs straight into its sentence; 1.5 s parts them.
+    const auto stretches = soundStretches(heard, 1.0);
+    ASSERT_EQ(stretches.size(), 2u);
+    const auto at = [&](size_t start, double seconds) {
+        return start + static_cast<size_t>(seconds * heard.rate);
+    };
+    for (const auto &[first, last] : stretches) {
+        // The ding, then the dong, whole, before anything else.
+        // (A decaying tone keeps about a third of its energy in its own Goertzel bin here;
+        // speech keeps a few hundredths.)
+        EXPECT_GT(shareAt(heard, 880, first, at(first, 0.4)), 0.15);
+        EXPECT_GT(shareAt(heard, 698.5, at(first, 0.6), at(first, 1.3)), 0.1);
+        EXPECT_GT(loudSeconds(heard, at(first, 1.45), last), 1.2) << "the sentence";
+    }
 }
 
 } // namespace
