@@ -5,6 +5,7 @@
 #include "PathResolver.h"
 #include "StationSetup.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +27,18 @@ QPushButton *button(const QString &caption, const char *name, QWidget *parent)
     created->setObjectName(QString::fromLatin1(name));
     created->setAutoDefault(false);
     return created;
+}
+
+// A window manager shortens a title that is wider than its window ("しばらく… さい…"):
+// the dialog is made wide enough for its title, the frame's buttons and icon beside it.
+void makeRoomForTitle(QDialog *dialog)
+{
+    constexpr int kFrameButtonsAndIcon = 160;
+    QFont titleFont = dialog->font();
+    titleFont.setBold(true); // window managers draw titles bold and a little larger
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle());
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), titleWidth + kFrameButtonsAndIcon));
 }
 
 } // namespace
@@ -53,6 +68,7 @@ Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &p
     buttons->addWidget(cancel);
     buttons->addWidget(m_unlink);
     layout->addLayout(buttons, 1, 0, 1, 3);
+    makeRoomForTitle(this);
 
     connect(browse, &QPushButton::clicked, this, &Table_Network::browse);
     connect(m_ok, &QPushButton::clicked, this, &Table_Network::accept);
@@ -114,6 +130,7 @@ Network_Wait::Network_Wait(const QString &installationFolder, QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("接続先を確認しています．．．"), this));
     layout->addWidget(m_bar);
     layout->addWidget(abort, 0, Qt::AlignCenter);
+    makeRoomForTitle(this);
     connect(abort, &QPushButton::clicked, this, [this] {
         m_timer.stop();
         reject();
@@ -160,6 +177,9 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     m_pop3 = portField("txtPop3");
     auto *frame = new QGroupBox(QStringLiteral(" ﾎﾟｰﾄ番号 "), this);
     auto *ports = new QGridLayout(frame);
+    ports->setContentsMargins(16, 14, 16, 14);
+    ports->setHorizontalSpacing(14);
+    ports->setVerticalSpacing(10);
     ports->addWidget(new QLabel(QStringLiteral("送信(SMTP)"), frame), 0, 0);
     ports->addWidget(m_smtp, 0, 1);
     ports->addWidget(new QLabel(QStringLiteral("受信(POP3)"), frame), 1, 0);
@@ -175,6 +195,8 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     auto *ok = button(QStringLiteral("ＯＫ"), "cmdOk", this);
     auto *cancel = button(QStringLiteral("キャンセル"), "cmdCancel", this);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(12);
     layout->addWidget(frame);
     layout->addWidget(
         note("※プロバイダ様によっては、送信(SMTP)ポートを、587番又は、465番に変更すると送信できる場合があ"
@@ -186,8 +208,11 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
+    layout->addSpacing(4);
     layout->addLayout(buttons);
-    setMaximumWidth(520);
+    // Wide enough for each note to run over two or three lines, not five.
+    setMinimumWidth(500);
+    setMaximumWidth(640);
 
     connect(restore, &QPushButton::clicked, this, [this] {
         m_smtp->setText(QStringLiteral("25"));
