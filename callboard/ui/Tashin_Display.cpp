@@ -44,7 +44,9 @@ QList<QScreen *> screensInOrder()
 const QString Tashin_Display::kCaption = QStringLiteral("番号呼出");
 
 Tashin_Display::Tashin_Display(FrameServices services)
-    : m_services(std::move(services)), m_folder(m_services.station.installationFolder)
+    : m_services(std::move(services)), m_folder(m_services.station.installationFolder),
+      m_handheld(m_services.station, LockWaiter::eventLoop()),
+      m_hostFollower(m_services.station, LockWaiter::eventLoop()), m_news(m_folder)
 {
     setObjectName(QStringLiteral("Tashin_Display"));
     setWindowTitle(kCaption);
@@ -72,9 +74,11 @@ Tashin_Display::Tashin_Display(FrameServices services)
 
     m_exitTimer.setSingleShot(true);
     connect(&m_exitTimer, &QTimer::timeout, this, &Tashin_Display::exitTick);
-    // The merge with a ticket machine's lists and the news band run on these two timers.
     m_mergeTimer.setSingleShot(true);
+    connect(&m_mergeTimer, &QTimer::timeout, this, &Tashin_Display::mergeTick);
+    m_tickerTimer.setSingleShot(true);
     m_tickerTimer.setInterval(kTickerMs);
+    connect(&m_tickerTimer, &QTimer::timeout, this, &Tashin_Display::newsTick);
 }
 
 QString Tashin_Display::setting(const QString &section, const char *key) const
@@ -138,6 +142,8 @@ bool Tashin_Display::startUp(const QString &commandLine)
     // a crash and would keep the notifier off the list for ever.
     write(Section::User, "MLOCK", QStringLiteral("0"));
     SettleDayKey(m_folder, hostFolder, m_services.today());
+    m_hostFollower.setCurrentHost(hostFolder);
+    CleanOldFiles(m_folder, m_services.today());
     SetFormBits(m_folder, 4, true);
     m_band->setCaption(setting(Section::Display, "MSSG 1").trimmed());
 
@@ -206,6 +212,7 @@ void Tashin_Display::resizeEvent(QResizeEvent *event)
 void Tashin_Display::exitTick()
 {
     // Handheld commands are taken here before the exit request is looked at.
+    m_handheld.scanHandheldCommands();
     if (NumericValue(setting(Section::User, "S_EXIT")) != 0) {
         write(Section::User, "S_EXIT", QStringLiteral("0"));
         m_mergeTimer.stop();
@@ -214,6 +221,22 @@ void Tashin_Display::exitTick()
         return;
     }
     m_exitTimer.start(kExitMs);
+}
+
+void Tashin_Display::mergeTick()
+{
+    if (const int interval = m_hostFollower.hostFollowTick(); interval > 0)
+        m_mergeTimer.setInterval(interval);
+    m_mergeTimer.start();
+}
+
+void Tashin_Display::newsTick()
+{
+    if (const auto caption = m_news.newsTick(m_services.today(), m_band->caption())) {
+        m_band->setCaption(*caption);
+        m_band->restartAnimation();
+    }
+    m_tickerTimer.start();
 }
 
 void Tashin_Display::closeEvent(QCloseEvent *event)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "CallOperations.h"
+#include "HandheldExchange.h"
+#include "HostFollower.h"
+#include "NewsBand.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -52,12 +55,17 @@ private:
     bool connectToHost(QString &hostFolder);
     void placeOnScreen();
     void exitTick();
+    void mergeTick();
+    void newsTick();
     void inform(const QString &text, const QString &title = kCaption);
     QString setting(const QString &section, const char *key) const;
     bool write(const QString &section, const char *key, const QString &value) const;
 
     FrameServices m_services;
     QString m_folder;
+    HandheldExchange m_handheld;
+    HostFollower m_hostFollower;
+    NewsBand m_news;
     QMdiArea *m_area = nullptr;
     QMdiSubWindow *m_displayWindow = nullptr;
     Rudodo_Display *m_display = nullptr;

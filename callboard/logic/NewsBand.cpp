@@ -1,0 +1,96 @@
+#include "NewsBand.h"
+
+#include "AtomicFile.h"
+#include "FileAttributes.h"
+#include "FolderListing.h"
+#include "IniRedWrt.h"
+#include "NumericValue.h"
+#include "PathResolver.h"
+#include "TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kHeading = QStringLiteral("　　　　◆◆トピックス 　");
+const QString kTopicMark = QStringLiteral("◆");
+const QString kTopicEnd = QStringLiteral("　　");
+
+// The lines of a text; line ends removed, no empty topic after the last line end.
+QStringList linesOf(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n') || text.isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Deletes the files of `pattern` in `folder` last written more than `keepDays` calendar
+// days before `today`; false when the folder holds at most one such file.
+bool deleteOlderThan(const QString &folder, const QString &pattern, int keepDays, const QDate &today)
+{
+    QStringList names;
+    ListFolder(folder + u'/', pattern, names, {});
+    if (names.size() <= 1)
+        return false;
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        const QString path = JoinPath(folder, *name);
+        AddAttributes(path, Attribute::Normal);
+        const QDate written = QFileInfo(path).lastModified().date();
+        if (written.isValid() && written.daysTo(today) > keepDays)
+            QFile::remove(path);
+    }
+    return true;
+}
+
+} // namespace
+
+QString NewsCaption(const QString &message, const QStringList &topics)
+{
+    QString caption = message.trimmed() + kHeading;
+    for (const QString &topic : topics)
+        caption += kTopicMark + topic.trimmed() + kTopicEnd;
+    return caption;
+}
+
+NewsBand::NewsBand(QString installationFolder) : m_folder(std::move(installationFolder)) {}
+
+std::optional<QString> NewsBand::newsTick(const QDate &today, const QString &shownCaption)
+{
+    const QString settings = SettingsPathOf(m_folder);
+    if (NumericValue(ReadSetting(Section::Display, QStringLiteral("NEWS"), settings)) == 0) {
+        const QString message = ReadSetting(Section::Display, QStringLiteral("MSSG 1"), settings);
+        if (message == shownCaption)
+            return std::nullopt;
+        return message;
+    }
+    const QString news = ResolvePath(JoinPath(m_folder, QStringLiteral("news.sjis")));
+    const QFileInfo info(news);
+    if (!info.exists() || info.lastModified().date() != today)
+        return std::nullopt; // news of another day is never shown
+    const FileStamp issue = StampOf(news);
+    if (issue == m_shownIssue)
+        return std::nullopt;
+    QByteArray bytes;
+    if (ReadWholeFile(news, bytes) != ReadResult::Ok)
+        return std::nullopt;
+    m_shownIssue = issue;
+    return NewsCaption(ReadSetting(Section::Display, QStringLiteral("MSSG 1"), settings),
+                       linesOf(fromCp932(bytes)));
+}
+
+void CleanOldFiles(const QString &installationFolder, const QDate &today)
+{
+    constexpr int kDayListDays = 180;
+    constexpr int kLogDays = 7;
+    if (!deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Temp"))), QStringLiteral("*.tmp"),
+                         kDayListDays, today))
+        return;
+    deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Log"))), QStringLiteral("*.log"),
+                    kLogDays, today);
+}
