@@ -138,7 +138,8 @@ bool HandheldExchange::applyHandheldCommand(const QString &mark, long long count
         record->setField(ListRecord::Status, mark);
         record->setField(ListRecord::CalledAt, time);
         record->setField(ListRecord::DoneAt, time);
-        record->setField(ListRecord::Counter, mark.isEmpty() || counter == 0 ? QString() : QString::number(counter));
+        record->setField(ListRecord::Counter,
+                         mark.isEmpty() || counter == 0 ? QString() : QString::number(counter));
         if (mark == StatusMark::Called)
             calledNumber = record->trimmed(ListRecord::Number);
         return ReplaceRecord(text, *span, *record);

@@ -45,7 +45,8 @@ public:
     // Sets the record of `key` (number, TAB, "hh:nn:ss") to `mark` with `time` in its call and
     // completion times, under "MLOCK" after the bounded wait; true when the list was
     // changed and stored. A call is announced once the list is stored.
-    bool applyHandheldCommand(const QString &mark, long long counter, const QString &key, const QString &time);
+    bool applyHandheldCommand(const QString &mark, long long counter, const QString &key,
+                              const QString &time);
 
 private:
     QString exchangeFolder() const;

@@ -36,7 +36,8 @@ std::optional<HostSettings> readHostSettings(const QString &hostFolder)
 
 QString hostListPath(const QString &hostFolder, const QString &today, int room)
 {
-    const QString name = room == 0 ? today + QStringLiteral(".tmp") : QStringLiteral("%1_%2.tmp").arg(today).arg(room);
+    const QString name =
+        room == 0 ? today + QStringLiteral(".tmp") : QStringLiteral("%1_%2.tmp").arg(today).arg(room);
     return ResolvePath(JoinPath(JoinPath(hostFolder, QStringLiteral("temp")), name));
 }
 
@@ -61,8 +62,8 @@ QList<HostLine> hostLines(const QByteArray &text)
         // Lines without a status field count as neither done nor waiting.
         if (fields.size() < 5)
             continue;
-        lines.append({fields[0], fields[1], fields[3], fromCp932(fields[0]).trimmed(), fromCp932(fields[1]).trimmed(),
-                      fromCp932(fields[4]).trimmed()});
+        lines.append({fields[0], fields[1], fields[3], fromCp932(fields[0]).trimmed(),
+                      fromCp932(fields[1]).trimmed(), fromCp932(fields[4]).trimmed()});
     }
     return lines;
 }
@@ -148,8 +149,8 @@ HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPat
                     continue;
                 if (!text.isEmpty() && !text.endsWith('\n'))
                     text += "\r\n"; // a last line without line end keeps its own line
-                text += line.number + '\t' + line.issuedAt + '\t' + now + '\t' + line.counter + '\t' + calledMark +
-                        "\t\t\t\t\t\t\r\n";
+                text += line.number + '\t' + line.issuedAt + '\t' + now + '\t' + line.counter + '\t' +
+                        calledMark + "\t\t\t\t\t\t\r\n";
                 added << line.trimmedNumber;
                 continue;
             }
@@ -164,8 +165,9 @@ HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPat
     };
 
     const QString today = ReadSetting(Section::User, QStringLiteral("TODAY"), settings).trimmed();
-    const UpdateResult result =
-        today.isEmpty() ? UpdateResult::ListUnreadable : UpdateList(TodayListPath(m_services.installationFolder), true, merge);
+    const UpdateResult result = today.isEmpty()
+                                    ? UpdateResult::ListUnreadable
+                                    : UpdateList(TodayListPath(m_services.installationFolder), true, merge);
     WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QString::number(waiting), settings);
     if (result == UpdateResult::Stored && !added.isEmpty()) {
         // Announced once the list is stored: the display's refresh starts voicer or the chime.

@@ -88,8 +88,8 @@ void CleanOldFiles(const QString &installationFolder, const QDate &today)
 {
     constexpr int kDayListDays = 180;
     constexpr int kLogDays = 7;
-    if (!deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Temp"))), QStringLiteral("*.tmp"),
-                         kDayListDays, today))
+    if (!deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Temp"))),
+                         QStringLiteral("*.tmp"), kDayListDays, today))
         return;
     deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Log"))), QStringLiteral("*.log"),
                     kLogDays, today);
