@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -75,6 +76,54 @@ TEST_F(StationProgramTest, NewDayAndSecondStart)
     EXPECT_EQ(ReadBytes(settings), before);
     EXPECT_TRUE(QFile::exists(folder.filePath("013.talk")));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(StationProgramTest, HandheldCommandsAreAnsweredAndApplied)
+{
+    const QString today = QDate::currentDate().toString("yyMMdd");
+    WriteBytes(settings, "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
+                         "[DISPLAY INFOMATION]\r\nTALK SELECT=0\r\n");
+    WriteBytes(folder.filePath("temp/" + today + ".tmp"),
+               "041\t09:30:15\t\t\t\t\t\t\t\t\t\r\n042\t09:31:00\t\t\t\t\t\t\t\t\t\r\n");
+    first.setProcessEnvironment(ProgramEnvironment(folder.filePath("capture.wav")));
+    first.start(folder.filePath("callboard"), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(folder.filePath("pda")).isDir(); }, 10000));
+    WriteBytes(folder.filePath("pda/0102041093015ABCDS.SND"), "");
+    WriteBytes(folder.filePath("pda/0102042093100abcdd.snd"), "");
+    WriteBytes(folder.filePath("pda/0102043093100abcds.snd"), ""); // no such ticket
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QDir(folder.filePath("pda")).entryList({"*.snd"}, QDir::Files).isEmpty(); }, 15000));
+    EXPECT_EQ(QDir(folder.filePath("pda")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"0102041093015abcds.ack", "0102042093100abcdd.ack", "0102043093100abcds.nak"}));
+    const QByteArray list = ReadBytes(folder.filePath("temp/" + today + ".tmp"));
+    EXPECT_TRUE(list.startsWith("041\t09:30:15\t")) << list.toStdString();
+    EXPECT_TRUE(list.contains("\t2\t" + Sjis("呼") + "\t")) << list.toStdString();
+    EXPECT_FALSE(list.contains("042\t"));
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(folder.filePath("capture.wav")); }, 5000)); // the chime
+}
+
+TEST_F(StationProgramTest, LinkedStationTakesInDoneTicketsAndAnnouncesThem)
+{
+    QTemporaryDir host;
+    const QString today = QDate::currentDate().toString("yyMMdd");
+    WriteBytes(SettingsPathOf(host.path()), "[USER INFOMATION]\r\nTODAY=" + today.toLatin1() + "\r\n");
+    WriteBytes(host.filePath("temp/" + today + ".tmp"), "012\t10:15:00\t10:20:00\t2\t" + Sjis("済") +
+                                                            "\t\t\t\t\t10:22:00\t\r\n" +
+                                                            "013\t10:16:00\t\t\t\t\t\t\t\t\t\r\n");
+    WriteBytes(settings, "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
+                         "[DISPLAY INFOMATION]\r\nTALK SELECT=1\r\n[TABLE INFOMATION]\r\nHOST=" +
+                             host.path().toUtf8() + "\r\n");
+    first.setProcessEnvironment(ProgramEnvironment(folder.filePath("capture.wav")));
+    first.start(folder.filePath("callboard"), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const QString list = folder.filePath("temp/" + today + ".tmp");
+    ASSERT_TRUE(WaitUntil([&] { return ReadBytes(list).startsWith("012\t10:15:00\t"); }, 10000));
+    EXPECT_TRUE(ReadBytes(list).contains("\t2\t" + Sjis("呼") + "\t"));
+    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "MACH CONT", settings), "1");
+    // The display's refresh starts voicer, which speaks the number and deletes the request.
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(folder.filePath("capture.wav")); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 10000));
 }
 
 TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)
