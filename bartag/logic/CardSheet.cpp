@@ -198,6 +198,11 @@ QString NormaliseSheets(const QString &text)
     return leadingValue(text) > 0 ? text : QStringLiteral("1");
 }
 
+QString StartPrinter(const QString &defaultPrinter, const QStringList &printers)
+{
+    return defaultPrinter.isEmpty() ? printers.value(0) : defaultPrinter;
+}
+
 int SheetCount(const QString &text)
 {
     return int(std::clamp<long long>(leadingValue(text), 1, 100000));

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,10 @@ QString NormaliseSheets(const QString &text);
 // How many sheets the sheets field asks for: its numeric value (leading digits, "2abc"
 // is 2), at least 1 and at most 100000.
 int SheetCount(const QString &text);
+
+// The printer the window starts with: the system's default printer, or the first of the
+// list when there is no default (so that printing works without choosing one).
+QString StartPrinter(const QString &defaultPrinter, const QStringList &printers);
 
 // The numbers of one print run, row by row (up to three each; none above 999).
 QList<QList<int>> CardRows(int first, int sheets, const SheetLayout &layout);

@@ -150,6 +150,13 @@ TEST(CardSheetTest, NumberFields)
         EXPECT_EQ(SheetCount(typed), sheets) << typed;
 }
 
+TEST(CardSheetTest, StartPrinterIsTheDefaultOrTheFirst)
+{
+    EXPECT_EQ(StartPrinter("B", {"A", "B"}), "B");
+    EXPECT_EQ(StartPrinter("", {"A", "B"}), "A");
+    EXPECT_EQ(StartPrinter("", {}), "");
+}
+
 TEST(CardSheetTest, PaperTexts)
 {
     EXPECT_EQ(PaperText(9, 210, 297), "A4、210 x 297 mm");

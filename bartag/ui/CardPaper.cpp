@@ -64,10 +64,8 @@ CardPaper::CardPaper(std::function<void(const QString &, const QString &)> warn,
     buildWindow();
     for (const QString &name : QPrinterInfo::availablePrinterNames())
         m_printers->addItem(name);
-    // Without a default printer the first one of the list is the current printer.
-    m_currentPrinter = QPrinterInfo::defaultPrinter().printerName();
-    if (m_currentPrinter.isEmpty() && m_printers->count() > 0)
-        m_currentPrinter = m_printers->itemText(0);
+    m_currentPrinter =
+        StartPrinter(QPrinterInfo::defaultPrinter().printerName(), QPrinterInfo::availablePrinterNames());
     m_printerKind->setText(QStringLiteral("種類 : ") + m_currentPrinter);
     m_printerPlace->setText(QStringLiteral("場所 : ") + PrinterPlace(m_currentPrinter));
     installEventFilter(this);
