@@ -5,7 +5,6 @@
 #include "TestFiles.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,13 +155,11 @@ TEST_F(HostFollowerTest, UnreadableHostListIsReadAgainAndAVanishedHostIsHarmless
     follow.hostFollowTick();
     EXPECT_TRUE(ReadBytes(list).contains("040\t"));
 
-    // The share goes away: ticks go on quickly, the station stays linked and keeps its day.
+    // The share goes away: the station stays linked and keeps its day (bench/host_ticks
+    // measures how long such a tick takes).
     ASSERT_TRUE(QDir(host.path()).removeRecursively());
-    QElapsedTimer timer;
-    timer.start();
     for (int tick = 0; tick < 10; ++tick)
         EXPECT_EQ(follow.hostFollowTick(), HostFollower::kLinkedIntervalMs);
-    EXPECT_LT(timer.elapsed(), 200);
     EXPECT_EQ(follow.currentHost(), host.path());
     EXPECT_EQ(setting("USER INFOMATION", "TODAY"), "261212");
 }
