@@ -44,12 +44,16 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", display);
         windowManager.setProcessEnvironment(environment);
-        windowManager.start("openbox", {});
-        ASSERT_TRUE(WaitUntil(
+        windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager.start("openbox", {"--sm-disable"});
+        const bool managed = WaitUntil(
             [&] {
-                return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+                return windowManager.state() == QProcess::NotRunning ||
+                       run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
             },
-            10000));
+            30000);
+        ASSERT_TRUE(managed && windowManager.state() == QProcess::Running)
+            << "openbox on " << display.toStdString() << ": " << windowManager.readAll().toStdString();
     }
     void TearDown() override
     {
