@@ -1,23 +1,113 @@
+#include "HeadlessPrompt.h"
+#include "IniRedWrt.h"
+#include "MailLibrary.h"
+#include "NotifierContext.h"
+#include "NotifierJobs.h"
 #include "ProgramStart.h"
+#include "QtMessagePrompt.h"
+#include "RunMode.h"
+#include "ServerSettings.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 
-// The notifier: one mail or web job per start, chosen by a switch of its command line.
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("お知らせメール/Web");
+
+// Lets pending events run while time passes.
+void letTimePass(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+}
+
+// Without a display nobody can answer a message box: the run is unattended.
+bool runsHeadless()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return true;
+    return platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+MailService realMail()
+{
+    return {[](const QString &server, const QString &recipients, const QString &senderAndLogin,
+               const QString &subject, const QString &body) {
+                return SendMail(server, recipients, senderAndLogin, subject, body, QString());
+            },
+            [](const QString &server, const QString &account, const QString &password,
+               const QString &command) { return RcvMail(server, account, password, command, QString()); },
+            [](const QString &text) { return IsPlainMailAddress(text); }};
+}
+
+} // namespace
+
+// The notifier: one mail or web job per start, chosen by a switch of its command line;
+// then it ends.
 int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
-    QApplication application(argc, argv);
+    const bool headless = runsHeadless();
+    std::unique_ptr<QCoreApplication> application;
+    if (headless)
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
 
-    const QString commandLine = CommandLineText(argc, argv);
-    const QStringList jobSwitches{QStringLiteral("-JRV"), QStringLiteral("-JFTP"), QStringLiteral("-JWEND"),
-                                  QStringLiteral("-JSD"), QStringLiteral("-JWEB")};
-    const bool hasJob = std::any_of(jobSwitches.begin(), jobSwitches.end(),
-                                    [&](const QString &job) { return commandLine.contains(job); });
+    NotifierContext context;
+    context.installationFolder = installationFolder;
+    context.servers = LoadServerSettings(installationFolder);
+    context.mail = realMail();
+    context.now = [] { return QDateTime::currentDateTime(); };
+    context.waiter = LockWaiter::eventLoop();
+    context.pause = letTimePass;
+
+    // A refused second start touches nothing: its writes could release the lock that the
+    // running instance holds.
     SingleInstance instance(installationFolder, QStringLiteral("notifier"));
-    if (!hasJob || !instance.isFirst())
+    if (!instance.isFirst())
         return 0;
+    instance.advertiseTitle(kTitle);
+    for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})
+        context.writeSetting(Section::User, key, QStringLiteral("0"));
 
-    QuitOnTerminationSignals();
-    return application.exec();
+    HeadlessPrompt headlessPrompt([&context](const QString &line) { context.log(line); });
+    std::unique_ptr<QtMessagePrompt> windowPrompt;
+    if (headless) {
+        context.prompt = &headlessPrompt;
+    } else {
+        windowPrompt = std::make_unique<QtMessagePrompt>();
+        context.prompt = windowPrompt.get();
+    }
+
+    const auto job = ChooseJob(CommandLineText(argc, argv), context.settingsPath());
+    if (job) {
+        QuitOnTerminationSignals();
+        QTimer::singleShot(20, application.get(), [&] {
+            RunNotifierJob(context, *job);
+            QCoreApplication::quit();
+        });
+        application->exec();
+    }
+
+    // The end of every run, also of a refused one.
+    context.writeSetting(Section::User, "SLOCK", QStringLiteral("0"));
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::processEvents();
+        letTimePass(500);
+    }
+    QCoreApplication::processEvents();
+    return 0;
 }

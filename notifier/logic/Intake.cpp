@@ -1,0 +1,169 @@
+#include "Intake.h"
+
+#include "IniRedWrt.h"
+#include "ListRecord.h"
+#include "MailAccount.h"
+#include "Notices.h"
+#include "NumericValue.h"
+#include "ReceptionList.h"
+#include "TextEncoding.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMaxPerRun = 50;
+constexpr int kCodeLength = 9;
+const QString kSubject = QStringLiteral("Subject:");
+
+// The yyyymmdd number of a listing date ("2026/12/12…" or "26/12/12…"); 0 when unreadable.
+long long dayNumberOf(const QString &dateText)
+{
+    QString digits = dateText.left(10);
+    digits.remove(u'/');
+    bool ok = false;
+    long long value = digits.toLongLong(&ok);
+    if (!ok)
+        value = NumericValue(digits);
+    if (value > 0 && value < 1'000'000)
+        value += 20'000'000;
+    return value;
+}
+
+long long dayNumberOf(const QDate &date)
+{
+    return date.year() * 10000LL + date.month() * 100 + date.day();
+}
+
+} // namespace
+
+Intake::Intake(const NotifierContext &context) : m_context(context) {}
+
+void Intake::pop3Command(bool test, const QString &command)
+{
+    const QString hostText =
+        m_context.servers.pop3Host + u'\t' + m_context.setting(Section::Mail, "PORT POP3");
+    QString domain = m_context.setting(Section::Mail, "DOMAIN");
+    if (test && (m_context.servers.pop3Host.isEmpty() || domain.isEmpty()))
+        domain = m_context.servers.mailDomain;
+    const QString account = m_context.setting(Section::Mail, "USER ID") + u'@' + domain;
+    const QString password = MailPassword(hostText, m_context.setting(Section::Mail, "USER CODE"));
+    const auto result = m_context.mail.rcvMail(hostText, account, password, command);
+    if (const auto *entries = std::get_if<QStringList>(&result)) {
+        if (command.contains(QStringLiteral("LIST")))
+            m_listing += *entries;
+        return;
+    }
+    const QString text = std::get<QString>(result).trimmed().toLower();
+    m_context.log(QStringLiteral("RCV:") + text);
+    if (text.contains(QStringLiteral("cant connect server")) || text.contains(QStringLiteral("error")) ||
+        text.contains(QStringLiteral("-err")))
+        m_context.writeSetting(Section::User, "M_CONCT", QStringLiteral("1"));
+}
+
+void Intake::receiveApplications()
+{
+    if (m_context.setting(Section::User, "TODAY").trimmed().isEmpty() ||
+        !QFileInfo::exists(TodayListPath(m_context.installationFolder)))
+        return;
+    m_listing.clear();
+    pop3Command(false, QStringLiteral("LIST"));
+    if (m_listing.isEmpty())
+        return;
+    if (NumericValue(m_context.setting(Section::User, "MLOCK")) != 0)
+        return; // the messages stay for the next run
+    m_registrations.clear();
+    m_refused.clear();
+
+    const QDate today = m_context.now().date();
+    const long long days[] = {dayNumberOf(today), dayNumberOf(today.addDays(-1))};
+    for (qsizetype index = m_listing.size() - 1; index >= 0; --index) {
+        QString entry = m_listing[index].trimmed();
+        entry.remove(u' ');
+        const bool emptySubject = entry.contains(kSubject + QStringLiteral("\tF"));
+        entry.replace(u'\t', u' ');
+        const qsizetype dateAt = entry.indexOf(QStringLiteral("Date:"));
+        const qsizetype fromAt = entry.indexOf(QStringLiteral("From:"));
+        // An entry without a date or a sender cannot be answered: it is only deleted.
+        if (!emptySubject && dateAt >= 0 && fromAt >= 0 && fromAt < dateAt) {
+            const long long day = dayNumberOf(entry.mid(dateAt + 5).trimmed());
+            if (day == days[0] || day == days[1]) {
+                const QString rest = entry.left(dateAt);
+                const QString subject = rest.left(rest.indexOf(QStringLiteral("From:"))).trimmed();
+                const QString sender = rest.mid(rest.indexOf(QStringLiteral("From:")) + 5).trimmed();
+                // A sender that is not one plain address is refused without a reply.
+                if (!subject.contains(kSubject + QStringLiteral("ZORVSYSTEM")) &&
+                    m_context.mail.isPlainAddress(sender)) {
+                    if (subject.size() == kSubject.size() + kCodeLength)
+                        m_registrations.append({subject.mid(kSubject.size()), sender});
+                    else
+                        m_refused.append(sender);
+                }
+            }
+        }
+        pop3Command(false, QStringLiteral("DELE ") + QString::number(index + 1));
+        if (m_registrations.size() >= kMaxPerRun || m_refused.size() >= kMaxPerRun)
+            break;
+    }
+    if (!m_refused.isEmpty())
+        sendRefusals();
+    if (!m_registrations.isEmpty())
+        registerSenders();
+}
+
+void Intake::sendRefusals()
+{
+    for (const QString &sender : std::as_const(m_refused)) {
+        if (SendNotice(m_context, NoticeKind::Refused, sender, QString()))
+            break;
+    }
+    m_refused.clear();
+}
+
+void Intake::registerSenders()
+{
+    {
+        const ListLock lock = ListLock::takeAfterWait(m_context.settingsPath(), m_context.waiter);
+        const QString listPath = TodayListPath(m_context.installationFolder);
+        UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
+            for (Registration &registration : m_registrations)
+                registration.registered = false;
+            QByteArray rewritten;
+            const QList<QByteArray> lines = text.split('\n');
+            for (qsizetype index = 0; index < lines.size(); ++index) {
+                const QByteArray &line = lines[index];
+                const bool last = index == lines.size() - 1;
+                QByteArray content = line;
+                if (content.endsWith('\r'))
+                    content.chop(1);
+                auto record = ListRecord::fromLine(content);
+                if (!record) { // lines that are not records are carried over unchanged
+                    rewritten += last ? line : line + '\n';
+                    continue;
+                }
+                for (Registration &registration : m_registrations) {
+                    if (registration.registered)
+                        continue;
+                    const bool byCode = registration.code.at(3) == u'9';
+                    QString compared = byCode ? record->trimmed(ListRecord::TicketCode)
+                                              : record->trimmed(ListRecord::IssuedAt).remove(u':');
+                    if (NumericValue(registration.code.left(3)) ==
+                            NumericValue(record->field(ListRecord::Number)) &&
+                        NumericValue(registration.code.mid(3, 6)) == NumericValue(compared) &&
+                        !record->trimmed(ListRecord::Status).contains(StatusMark::Completed)) {
+                        record->setField(ListRecord::MailAddress, registration.sender.trimmed());
+                        registration.registered = true;
+                    }
+                }
+                rewritten += record->toLine();
+            }
+            return rewritten;
+        });
+    }
+    for (const Registration &registration : std::as_const(m_registrations)) {
+        const NoticeKind kind = registration.registered ? NoticeKind::Registered : NoticeKind::Refused;
+        if (SendNotice(m_context, kind, registration.sender, registration.code.left(3)))
+            break;
+    }
+    m_registrations.clear();
+}

@@ -1,0 +1,126 @@
+#include "Notices.h"
+
+#include "IniRedWrt.h"
+#include "ListRecord.h"
+#include "MailAccount.h"
+#include "NumericValue.h"
+#include "ReceptionList.h"
+#include "TextEncoding.h"
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+const QString kClosingLine = QStringLiteral("※本メールは送信専用のため返信いただいてもお答えできません｡ ");
+
+struct SendingAccount
+{
+    QString hostText;
+    QString sender;
+    QString senderAndLogin;
+};
+
+SendingAccount sendingAccount(const NotifierContext &context, NoticeKind kind)
+{
+    SendingAccount account;
+    account.hostText = context.servers.smtpHost + u'\t' + context.setting(Section::Mail, "PORT SMPT");
+    QString domain = context.setting(Section::Mail, "DOMAIN");
+    if (kind == NoticeKind::Test && (context.servers.smtpHost.isEmpty() || domain.isEmpty()))
+        domain = context.servers.mailDomain;
+    account.sender = context.setting(Section::Mail, "USER ID") + u'@' + domain;
+    const QString password = MailPassword(account.hostText, context.setting(Section::Mail, "USER CODE"));
+    account.senderAndLogin = account.sender + u'\t' + account.sender + u':' + password;
+    return account;
+}
+
+} // namespace
+
+ComposedNotice ComposeNotice(const NotifierContext &context, NoticeKind kind, const QString &number)
+{
+    QString pageLine;
+    const QString webDomain = context.setting(Section::Ftp, "DOMAIN");
+    if (!webDomain.isEmpty())
+        pageLine = kLineEnd + QStringLiteral("http://www.") + webDomain + QStringLiteral("/web/") +
+                   context.setting(Section::Mail, "USER ID") +
+                   QStringLiteral("/ からも順番をご覧いただけます");
+    ComposedNotice notice;
+    switch (kind) {
+    case NoticeKind::Registered:
+        notice.subject = number + QStringLiteral("番の方へ");
+        notice.body =
+            context.setting(Section::Mail, "MSSG 1") + context.setting(Section::Mail, "MSSG 2") + pageLine;
+        break;
+    case NoticeKind::Approach:
+        notice.subject = number + QStringLiteral("番の方へお知らせ");
+        notice.body =
+            context.setting(Section::Mail, "MSSG 3") + context.setting(Section::Mail, "MSSG 4") + pageLine;
+        break;
+    case NoticeKind::Refused:
+        notice.subject = QStringLiteral("お知らせ");
+        notice.body = QStringLiteral("大変申し訳ありませんがメール登録できませんでした。") + pageLine;
+        break;
+    case NoticeKind::Test:
+        notice.subject = QStringLiteral("ZORVSYSTEM");
+        break;
+    }
+    notice.body += kLineEnd + kClosingLine;
+    return notice;
+}
+
+bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &recipient,
+                const QString &number)
+{
+    const SendingAccount account = sendingAccount(context, kind);
+    const ComposedNotice notice = ComposeNotice(context, kind, number);
+    QString recipients = recipient;
+    const QString copy = context.setting(Section::Mail, "CC MAIL");
+    if (NumericValue(context.setting(Section::Mail, "CC TYPE")) == 1 && !copy.isEmpty() &&
+        copy.contains(u'@'))
+        recipients += QStringLiteral("\tbcc\t") + copy;
+    if (kind != NoticeKind::Test &&
+        (recipient == account.sender || recipients.contains(QStringLiteral("DAEMON@"))))
+        return false;
+
+    const QString error = context.mail.sendMail(account.hostText, recipients, account.senderAndLogin,
+                                                notice.subject, notice.body);
+    if (error.isEmpty())
+        return false;
+    context.log(QStringLiteral("SND:") + error);
+    context.prompt->ask(
+        {QStringLiteral("エラー"),
+         QStringLiteral("メール送信できませんでした。　\nError : ") + error +
+             QStringLiteral("\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　"),
+         MessagePrompt::Icon::Critical, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+    return true;
+}
+
+void SendApproachNotice(const NotifierContext &context, const QString &line)
+{
+    const QString issuedAt = line.left(8);
+    const QString number = line.mid(8, 3);
+    const QString address = line.mid(11).trimmed();
+    // An address from outside is used only when it is one plain address.
+    if (!context.mail.isPlainAddress(address))
+        return;
+    if (!SendNotice(context, NoticeKind::Approach, address, number))
+        CountNoticeSent(context, number + u'\t' + issuedAt);
+}
+
+void CountNoticeSent(const NotifierContext &context, const QString &key)
+{
+    const ListLock lock = ListLock::takeAfterWait(context.settingsPath(), context.waiter);
+    if (context.setting(Section::User, "TODAY").trimmed().isEmpty())
+        return;
+    UpdateList(TodayListPath(context.installationFolder), false,
+               [&](const QByteArray &text) -> std::optional<QByteArray> {
+                   const auto span = FindRecord(text, toCp932(key) + '\t');
+                   if (!span)
+                       return std::nullopt;
+                   auto record = ListRecord::fromLine(RecordLine(text, *span));
+                   if (!record)
+                       return std::nullopt;
+                   record->setField(
+                       ListRecord::NoticeCount,
+                       QString::number(NumericValue(record->field(ListRecord::NoticeCount)) + 1));
+                   return ReplaceRecord(text, *span, *record);
+               });
+}

@@ -1,0 +1,24 @@
+#include "NotifierContext.h"
+
+#include "DayLog.h"
+#include "IniRedWrt.h"
+
+QString NotifierContext::settingsPath() const
+{
+    return SettingsPathOf(installationFolder);
+}
+
+QString NotifierContext::setting(const QString &section, const char *key) const
+{
+    return ReadSetting(section, QLatin1String(key), settingsPath());
+}
+
+void NotifierContext::writeSetting(const QString &section, const char *key, const QString &value) const
+{
+    WriteSetting(section, QLatin1String(key), value, settingsPath());
+}
+
+void NotifierContext::log(const QString &message) const
+{
+    WriteLog(installationFolder, now(), message);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ListLock.h"
+#include "MessagePrompt.h"
+#include "ServerSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+// The mail library as the notifier's logic sees it (the real one is MailLibrary.h).
+struct MailService
+{
+    std::function<QString(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                          const QString &subject, const QString &body)>
+        sendMail;
+    std::function<std::variant<QStringList, QString>(const QString &server, const QString &account,
+                                                     const QString &password, const QString &command)>
+        rcvMail;
+    std::function<bool(const QString &text)> isPlainAddress;
+};
+
+// What one run of the notifier works with. Tests hand in their own clock, waits and
+// message boxes.
+struct NotifierContext
+{
+    QString installationFolder;
+    ServerSettings servers;
+    MailService mail;
+    MessagePrompt *prompt = nullptr;
+    std::function<QDateTime()> now;
+    LockWaiter waiter;
+    // Lets time pass with pending events running (the pauses of the mail test).
+    std::function<void(int milliseconds)> pause;
+
+    QString settingsPath() const;
+    QString setting(const QString &section, const char *key) const;
+    void writeSetting(const QString &section, const char *key, const QString &value) const;
+    void log(const QString &message) const;
+};

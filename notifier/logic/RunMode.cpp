@@ -1,0 +1,28 @@
+#include "RunMode.h"
+
+#include "IniRedWrt.h"
+
+std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &settingsPath)
+{
+    const auto has = [&](const char *job) { return commandLine.contains(QLatin1String(job)); };
+    if (!has("-JRV") && !has("-JFTP") && !has("-JWEND") && !has("-JSD") && !has("-JWEB"))
+        return std::nullopt;
+    const auto filled = [&](const QString &section, const char *first, const char *second) {
+        return !ReadSetting(section, QLatin1String(first), settingsPath).isEmpty() &&
+               !ReadSetting(section, QLatin1String(second), settingsPath).isEmpty();
+    };
+    if (has("-JSD") || has("-JRV")) {
+        if (!filled(Section::Mail, "USER ID", "USER CODE"))
+            return std::nullopt;
+    } else if (has("-JWEND") || has("-JFTP")) {
+        if (!filled(Section::Ftp, "FTP USER", "FTP CODE"))
+            return std::nullopt;
+    }
+    if (has("-JRV"))
+        return NotifierJob::ReceiveAndNotify;
+    if (has("-JFTP"))
+        return NotifierJob::WebPage;
+    if (has("-JSD"))
+        return NotifierJob::MailTest;
+    return has("-JWEND") ? NotifierJob::EndOfDayPage : NotifierJob::WebTest;
+}

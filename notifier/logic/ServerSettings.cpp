@@ -1,0 +1,29 @@
+#include "ServerSettings.h"
+
+#include "AtomicFile.h"
+#include "NumericValue.h"
+#include "PathResolver.h"
+#include "ServiceValues.h"
+#include "TextEncoding.h"
+
+ServerSettings LoadServerSettings(const QString &installationFolder)
+{
+    ServerSettings settings{ServiceValues::SmtpHost, ServiceValues::Pop3Host, ServiceValues::MailDomain,
+                            ServiceValues::FtpHost, ServiceValues::WebDomain};
+    QByteArray bytes;
+    if (ReadWholeFile(ResolvePath(JoinPath(installationFolder, QStringLiteral("hkserver.ini"))), bytes) !=
+        ReadResult::Ok)
+        return settings;
+    QString *const entries[] = {&settings.smtpHost, &settings.pop3Host, &settings.mailDomain,
+                                &settings.ftpHost, &settings.webDomain};
+    for (QString line : fromCp932(bytes).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.size() < 5)
+            continue;
+        const long long entry = NumericValue(line.left(4));
+        if (entry >= 1 && entry <= 5)
+            *entries[entry - 1] = line.mid(5);
+    }
+    return settings;
+}

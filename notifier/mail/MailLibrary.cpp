@@ -1,0 +1,320 @@
+#include "MailLibrary.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <curl/curl.h>
+#include <gmime/gmime.h>
+
+#include <memory>
+
+namespace {
+
+// Every exchange is bounded: an unreachable or silent server never hangs a run.
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kExchangeTimeoutSeconds = 60;
+constexpr int kImplicitTlsSmtpPort = 465;
+constexpr int kImplicitTlsPop3Port = 995;
+
+void initialiseLibraries()
+{
+    static const bool initialised = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_mime_init();
+        return true;
+    }();
+    (void)initialised;
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+using Curl = std::unique_ptr<CURL, CurlDeleter>;
+
+template <typename T> struct GObjectDeleter
+{
+    void operator()(T *object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct ServerAddress
+{
+    QString host;
+    int port = 0;
+};
+
+ServerAddress serverAddress(const QString &server, int defaultPort)
+{
+    const QStringList parts = server.split(u'\t');
+    ServerAddress address{parts.value(0).trimmed(), parts.value(1).trimmed().toInt()};
+    if (address.port <= 0)
+        address.port = defaultPort;
+    return address;
+}
+
+// The bounded, verified settings every exchange uses.
+void applyCommonOptions(CURL *curl, char *errorBuffer, const QByteArray &user, const QByteArray &password)
+{
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+}
+
+// The error text of a failed exchange, with the markers the callers look for.
+QString errorText(CURLcode code, const char *errorBuffer)
+{
+    const QString detail = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code));
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("cant connect server: ") + detail;
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("-ERR login refused: ") + detail;
+    default:
+        return QStringLiteral("error: ") + detail;
+    }
+}
+
+size_t appendToBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+struct Upload
+{
+    QByteArray bytes;
+    qsizetype sent = 0;
+};
+
+size_t readFromUpload(char *data, size_t size, size_t count, void *source)
+{
+    auto *upload = static_cast<Upload *>(source);
+    const qsizetype chunk = std::min<qsizetype>(qsizetype(size * count), upload->bytes.size() - upload->sent);
+    memcpy(data, upload->bytes.constData() + upload->sent, size_t(chunk));
+    upload->sent += chunk;
+    return size_t(chunk);
+}
+
+// The whole message, CR LF line ends, subject and body in the best charset GMime finds
+// (ISO-2022-JP where every character fits, UTF-8 otherwise).
+QByteArray composeMessage(const QString &sender, const QString &recipient, const QString &subject,
+                          const QString &body)
+{
+    GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
+    g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, nullptr, sender.toUtf8().constData());
+    g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, nullptr, recipient.toUtf8().constData());
+    g_mime_message_set_subject(message.get(), subject.toUtf8().constData(), nullptr);
+    GDateTime *now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    const QByteArray domain = sender.section(u'@', 1).toUtf8();
+    char *messageId = g_mime_utils_generate_message_id(domain.constData());
+    g_mime_message_set_message_id(message.get(), messageId);
+    g_free(messageId);
+
+    GMimeTextPart *part = g_mime_text_part_new_with_subtype("plain");
+    QString text = body;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    g_mime_text_part_set_text(part, text.toUtf8().constData());
+    g_mime_part_set_content_encoding(GMIME_PART(part), g_mime_part_get_best_content_encoding(
+                                                           GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
+    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(part));
+    g_object_unref(part);
+
+    GMimeFormatOptions *options = g_mime_format_options_clone(nullptr);
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    char *serialised = g_mime_object_to_string(GMIME_OBJECT(message.get()), options);
+    g_mime_format_options_free(options);
+    QByteArray bytes(serialised);
+    g_free(serialised);
+    return bytes;
+}
+
+// One listing entry from a message's header lines.
+QString listingEntry(const QByteArray &headers)
+{
+    GObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(headers.constData(), size_t(headers.size())));
+    GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    QString subject, from, date;
+    if (message) {
+        if (const char *text = g_mime_message_get_subject(message.get()))
+            subject = QString::fromUtf8(text);
+        InternetAddressList *senders = g_mime_message_get_from(message.get());
+        for (int index = 0; senders && index < internet_address_list_length(senders) && from.isEmpty();
+             ++index) {
+            InternetAddress *address = internet_address_list_get_address(senders, index);
+            if (INTERNET_ADDRESS_IS_MAILBOX(address))
+                from =
+                    QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        }
+        if (GDateTime *sent = g_mime_message_get_date(message.get())) {
+            const QDateTime utc = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(sent), Qt::UTC);
+            date = utc.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        }
+    }
+    // A missing header leaves its marker without a value: the caller deletes such a mail.
+    QStringList parts{QStringLiteral("Subject: ") + subject};
+    if (!from.isEmpty())
+        parts << QStringLiteral("From: ") + from;
+    if (!date.isEmpty())
+        parts << QStringLiteral("Date: ") + date;
+    return parts.join(u'\t');
+}
+
+} // namespace
+
+bool IsPlainMailAddress(const QString &text)
+{
+    initialiseLibraries();
+    if (text.isEmpty() || text.size() > 254)
+        return false;
+    for (QChar character : text) {
+        if (character.isSpace() || character.unicode() < 0x20 || character.unicode() == 0x7f ||
+            QStringLiteral("\"()<>,;:[]\\").contains(character))
+            return false;
+    }
+    const qsizetype at = text.indexOf(u'@');
+    if (at <= 0 || at != text.lastIndexOf(u'@') || at == text.size() - 1)
+        return false;
+    const QByteArray utf8 = text.toUtf8();
+    InternetAddressList *list = internet_address_list_parse(nullptr, utf8.constData());
+    bool plain = false;
+    if (list && internet_address_list_length(list) == 1) {
+        InternetAddress *address = internet_address_list_get_address(list, 0);
+        plain =
+            INTERNET_ADDRESS_IS_MAILBOX(address) &&
+            QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))) == text;
+    }
+    if (list)
+        g_object_unref(list);
+    return plain;
+}
+
+QString SendMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                 const QString &subject, const QString &body, const QString &attachments)
+{
+    initialiseLibraries();
+    if (!attachments.isEmpty())
+        return QStringLiteral("error: attachments are not sent");
+    const ServerAddress address = serverAddress(server, 25);
+    const QStringList recipientParts = recipients.split(u'\t');
+    const QString recipient = recipientParts.value(0).trimmed();
+    const QString blindCopy =
+        recipientParts.value(1).trimmed() == u"bcc" ? recipientParts.value(2).trimmed() : QString();
+    const QString sender = senderAndLogin.section(u'\t', 0, 0).trimmed();
+    const QString login = senderAndLogin.section(u'\t', 1);
+    const qsizetype colon = login.indexOf(u':');
+    const QByteArray user = login.left(colon).toUtf8();
+    const QByteArray password = colon < 0 ? QByteArray() : login.mid(colon + 1).toUtf8();
+    if (!IsPlainMailAddress(sender) || !IsPlainMailAddress(recipient) ||
+        (!blindCopy.isEmpty() && !IsPlainMailAddress(blindCopy)))
+        return QStringLiteral("error: not a plain mail address");
+
+    Curl curl(curl_easy_init());
+    if (!curl)
+        return QStringLiteral("error: no mail transfer");
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const bool implicitTls = address.port == kImplicitTlsSmtpPort;
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
+                               .arg(address.host)
+                               .arg(address.port)
+                               .toUtf8();
+    applyCommonOptions(curl.get(), errorBuffer, user, password);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    if (!implicitTls)
+        curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); // STARTTLS when offered
+    const QByteArray from = '<' + sender.toUtf8() + '>';
+    curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.constData());
+    curl_slist *to = curl_slist_append(nullptr, ('<' + recipient.toUtf8() + '>').constData());
+    if (!blindCopy.isEmpty())
+        to = curl_slist_append(to, ('<' + blindCopy.toUtf8() + '>').constData());
+    curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, to);
+    Upload upload{composeMessage(sender, recipient, subject, body)};
+    curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, readFromUpload);
+    curl_easy_setopt(curl.get(), CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
+    const CURLcode result = curl_easy_perform(curl.get());
+    curl_slist_free_all(to);
+    return result == CURLE_OK ? QString() : errorText(result, errorBuffer);
+}
+
+RcvMailResult RcvMail(const QString &server, const QString &account, const QString &password,
+                      const QString &command, const QString &)
+{
+    initialiseLibraries();
+    const ServerAddress address = serverAddress(server, 110);
+    Curl curl(curl_easy_init());
+    if (!curl)
+        return QStringLiteral("error: no mail transfer");
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const bool implicitTls = address.port == kImplicitTlsPop3Port;
+    const QString base = QStringLiteral("%1://%2:%3/")
+                             .arg(implicitTls ? QStringLiteral("pop3s") : QStringLiteral("pop3"))
+                             .arg(address.host)
+                             .arg(address.port);
+    const QByteArray user = account.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    applyCommonOptions(curl.get(), errorBuffer, user, secret);
+    if (!implicitTls)
+        curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    QByteArray response;
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendToBuffer);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);
+
+    const QString verb = command.trimmed().section(u' ', 0, 0).toUpper();
+    if (verb == u"DELE") {
+        const int number = command.trimmed().section(u' ', 1, 1).toInt();
+        if (number <= 0)
+            return QStringLiteral("-ERR no such message");
+        const QByteArray url = (base + QString::number(number)).toUtf8();
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELE");
+        curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+        const CURLcode result = curl_easy_perform(curl.get());
+        return result == CURLE_OK ? QStringLiteral("+OK") : errorText(result, errorBuffer);
+    }
+    if (verb != u"LIST")
+        return QStringLiteral("-ERR unknown command");
+
+    // The listing, then the headers of each message, over one connection.
+    const QByteArray url = base.toUtf8();
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
+    CURLcode result = curl_easy_perform(curl.get());
+    if (result != CURLE_OK)
+        return errorText(result, errorBuffer);
+    QList<int> numbers;
+    for (const QByteArray &line : response.split('\n')) {
+        const int number = line.trimmed().split(' ').value(0).toInt();
+        if (number > 0)
+            numbers << number;
+    }
+    QStringList entries;
+    for (int number : std::as_const(numbers)) {
+        response.clear();
+        const QByteArray top = "TOP " + QByteArray::number(number) + " 0";
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, top.constData());
+        result = curl_easy_perform(curl.get());
+        if (result != CURLE_OK)
+            return errorText(result, errorBuffer);
+        entries << listingEntry(response);
+    }
+    return entries;
+}

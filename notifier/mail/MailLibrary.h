@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// The mail library the notifier sends and receives with: one complete exchange with the
+// server per call, nothing kept between calls. SMTP and POP3 through libcurl, messages and
+// headers through GMime.
+
+// Sends one mail. `server` is host, TAB, port (an empty port is 25); `recipients` one
+// address, or address, TAB, "bcc", TAB, blind-copy address; `senderAndLogin` the sender
+// address, TAB, login name, ":", password; `attachments` must be empty. Answers an empty
+// text when the server accepted the mail, otherwise an error text.
+QString SendMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                 const QString &subject, const QString &body, const QString &attachments);
+
+// One POP3 command, "LIST" or "DELE " followed by a message number. "LIST" answers one
+// text per message in mailbox order: "Subject: " + the decoded subject, TAB, "From: " +
+// the sender's address, TAB, "Date: " + the date as local "yyyy/mm/dd hh:nn:ss". A failure
+// answers a text holding "cant connect server", "error" or "-err"; a deletion that went
+// through answers "+OK".
+using RcvMailResult = std::variant<QStringList, QString>;
+RcvMailResult RcvMail(const QString &server, const QString &account, const QString &password,
+                      const QString &command, const QString &workingFolder);
+
+// Whether the text is exactly one plain mail address (no display name, no group, no blank,
+// TAB or line end): the only form the notifier writes into the day list or mails to.
+bool IsPlainMailAddress(const QString &text);

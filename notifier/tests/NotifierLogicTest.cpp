@@ -1,0 +1,184 @@
+#include "DayLog.h"
+#include "IniRedWrt.h"
+#include "MailAccount.h"
+#include "MailLibrary.h"
+#include "Notices.h"
+#include "RunMode.h"
+#include "ScriptedPrompt.h"
+#include "ServerSettings.h"
+#include "ServiceValues.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NotifierLogicTest : public testing::Test
+{
+protected:
+    NotifierContext context()
+    {
+        NotifierContext result;
+        result.installationFolder = folder.path();
+        result.servers = LoadServerSettings(folder.path());
+        result.prompt = &prompt;
+        result.now = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 30, 5)); };
+        result.mail.sendMail = [this](const QString &server, const QString &recipients, const QString &login,
+                                      const QString &subject, const QString &body) {
+            sent << QStringList{server, recipients, login, subject, body};
+            return sendError;
+        };
+        result.mail.isPlainAddress = IsPlainMailAddress;
+        return result;
+    }
+    void set(const char *section, const char *key, const QString &value)
+    {
+        WriteSetting(section, key, value, SettingsPathOf(folder.path()));
+    }
+
+    QTemporaryDir folder;
+    ScriptedPrompt prompt;
+    QList<QStringList> sent;
+    QString sendError;
+};
+
+TEST_F(NotifierLogicTest, ServerSettingsFromHkserverIni)
+{
+    WriteBytes(folder.filePath("hkserver.ini"), "   3:mail.example.jp\r\n0001 smtp.example.jp\r\n0004\r\n"
+                                                "0007 nowhere\r\n  01-first\r\n0005=web.example.jp\r\n");
+    const ServerSettings servers = LoadServerSettings(folder.path());
+    EXPECT_EQ(servers.smtpHost, "first"); // a later line for the same entry wins
+    EXPECT_EQ(servers.pop3Host, ServiceValues::Pop3Host);
+    EXPECT_EQ(servers.mailDomain, "mail.example.jp");
+    EXPECT_EQ(servers.ftpHost, ServiceValues::FtpHost); // a line of four characters is skipped
+    EXPECT_EQ(servers.webDomain, "web.example.jp");
+}
+
+TEST_F(NotifierLogicTest, PasswordIsPrefixAndTheLastSixOfTheCode)
+{
+    EXPECT_EQ(MailPassword("smtp.zorvmail.jp\t25", "ABC123456"),
+              ServiceValues::PasswordPrefixOwnHost + "123456");
+    EXPECT_EQ(MailPassword("smtp.example.jp\t25", "ABC123456"),
+              ServiceValues::PasswordPrefixOtherHost + "123456");
+    EXPECT_EQ(MailPassword("smtp.example.jp\t", "1234"), ServiceValues::PasswordPrefixOtherHost + "1234");
+}
+
+TEST_F(NotifierLogicTest, JobsBySwitchAndCredentials)
+{
+    struct Case
+    {
+        const char *commandLine;
+        bool mailAccount;
+        bool webAccount;
+        std::optional<NotifierJob> job;
+    };
+    const Case cases[] = {
+        {"", true, true, std::nullopt},
+        {"-jrv", true, true, std::nullopt}, // switches are case-sensitive
+        {"-JRV", true, false, NotifierJob::ReceiveAndNotify},
+        {"-JRV", false, true, std::nullopt},
+        {"-JSD", false, true, std::nullopt},
+        {"-JFTP", false, true, NotifierJob::WebPage},
+        {"-JFTP", true, false, std::nullopt},
+        {"-JWEND", false, true, NotifierJob::EndOfDayPage},
+        {"-JWEB", false, false, NotifierJob::WebTest},
+        {"-JSD -JFTP", true, false, NotifierJob::WebPage}, // mail credentials asked, -JFTP runs
+        {"-JSD -JFTP", false, true, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir caseFolder;
+        const QString settings = SettingsPathOf(caseFolder.path());
+        WriteSetting("MAIL INFOMATION", "USER ID", c.mailAccount ? "shop" : "", settings);
+        WriteSetting("MAIL INFOMATION", "USER CODE", c.mailAccount ? "ABC123456" : "", settings);
+        WriteSetting("FTP INFOMATION", "FTP USER", c.webAccount ? "web" : "", settings);
+        WriteSetting("FTP INFOMATION", "FTP CODE", c.webAccount ? "20123456" : "", settings);
+        EXPECT_EQ(ChooseJob(c.commandLine, settings), c.job) << c.commandLine;
+    }
+}
+
+TEST_F(NotifierLogicTest, DayLogLinesOnlyWhereTheFolderExists)
+{
+    const QDateTime now(QDate(2026, 12, 12), QTime(9, 5, 7));
+    WriteLog(folder.path(), now, "FTP:CLOSE");
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QDir(folder.path()).mkdir("log"); // the station's folder, found whatever its case
+    WriteLog(folder.path(), now, "FTP:CLOSE");
+    WriteLog(folder.path(), now, "SND:失敗\r\nsecond line");
+    EXPECT_EQ(ReadBytes(folder.filePath("log/261212.log")),
+              "2026/12/12 09:05:07\tFTP:CLOSE\r\n2026/12/12 09:05:07\t" + Sjis("SND:失敗  second line") +
+                  "\r\n");
+}
+
+TEST_F(NotifierLogicTest, NoticesAsComposedAndRules)
+{
+    set("MAIL INFOMATION", "USER ID", "shop");
+    set("MAIL INFOMATION", "USER CODE", "ABC123456");
+    set("MAIL INFOMATION", "DOMAIN", "mail.example.jp");
+    set("MAIL INFOMATION", "PORT SMPT", "587");
+    set("MAIL INFOMATION", "MSSG 3", "まもなく");
+    set("MAIL INFOMATION", "MSSG 4", "順番です。");
+    const QString closing = "\r\n※本メールは送信専用のため返信いただいてもお答えできません｡ ";
+
+    EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0][0], ServiceValues::SmtpHost + "\t587");
+    EXPECT_EQ(sent[0][1], "a@b.jp");
+    EXPECT_EQ(sent[0][2], "shop@mail.example.jp\tshop@mail.example.jp:" +
+                              ServiceValues::PasswordPrefixOwnHost + "123456");
+    EXPECT_EQ(sent[0][3], "012番の方へお知らせ");
+    EXPECT_EQ(sent[0][4], "まもなく順番です。" + closing); // no web domain: no page line
+
+    // Page line, shop's copy; no copy to an address without "@".
+    set("FTP INFOMATION", "DOMAIN", "web.example.jp");
+    set("MAIL INFOMATION", "CC TYPE", "1");
+    set("MAIL INFOMATION", "CC MAIL", "copy@shop.jp");
+    sent.clear();
+    SendNotice(context(), NoticeKind::Refused, "a@b.jp", "");
+    EXPECT_EQ(sent[0][1], "a@b.jp\tbcc\tcopy@shop.jp");
+    EXPECT_EQ(sent[0][3], "お知らせ");
+    EXPECT_EQ(sent[0][4],
+              "大変申し訳ありませんがメール登録できませんでした。\r\nhttp://www.web.example.jp/web/shop/ "
+              "からも順番をご覧いただけます" +
+                  closing);
+    set("MAIL INFOMATION", "CC MAIL", "copy.shop.jp");
+    sent.clear();
+    SendNotice(context(), NoticeKind::Registered, "a@b.jp", "005");
+    EXPECT_EQ(sent[0][1], "a@b.jp");
+    EXPECT_EQ(sent[0][3], "005番の方へ");
+
+    // Never to the account itself or a mailer daemon, but for the test mail.
+    sent.clear();
+    EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "shop@mail.example.jp", "012"));
+    EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "MAILER-DAEMON@b.jp", "012"));
+    EXPECT_TRUE(sent.isEmpty());
+    SendNotice(context(), NoticeKind::Test, "MAILER-DAEMON@b.jp", "");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0][3], "ZORVSYSTEM");
+    EXPECT_EQ(sent[0][4], closing);
+
+    // A failure: logged, shown, reported.
+    QDir(folder.path()).mkdir("Log");
+    sendError = "error: 535 authentication failed";
+    EXPECT_TRUE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.shown()[0].title, "エラー");
+    EXPECT_EQ(prompt.shown()[0].text,
+              "メール送信できませんでした。　\nError : error: 535 authentication failed\n\n"
+              "インターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
+    EXPECT_TRUE(
+        ReadBytes(folder.filePath("Log/261212.log")).contains("SND:error: 535 authentication failed"));
+}
+
+TEST_F(NotifierLogicTest, PlainAddressesOnly)
+{
+    for (const char *good : {"a@b.jp", "taro.yamada+q@mail.example.co.jp"})
+        EXPECT_TRUE(IsPlainMailAddress(good)) << good;
+    for (const char *bad : {"", "a", "a@", "@b.jp", "a b@c.jp", "a@b.jp\tx", "a@b.jp\r\nBcc: x@y.jp",
+                            "Taro <a@b.jp>", "a@b.jp, c@d.jp", "a@@b.jp", "\"a\"@b.jp"})
+        EXPECT_FALSE(IsPlainMailAddress(bad)) << bad;
+}
+
+} // namespace
