@@ -110,15 +110,56 @@ size_t readFromUpload(char *data, size_t size, size_t count, void *source)
     return size_t(chunk);
 }
 
-// The whole message, CR LF line ends, subject and body in the best charset GMime finds
-// (ISO-2022-JP where every character fits, UTF-8 otherwise).
+// The charset Japanese mail clients read everywhere: ISO-2022-JP where every character of
+// the text fits (not the case for half-width katakana such as "｡"), UTF-8 otherwise.
+// Chosen here rather than by GMime, whose choice follows the process locale.
+const char *mailCharset(const QByteArray &utf8)
+{
+    GMimeCharset mask;
+    g_mime_charset_init(&mask);
+    g_mime_charset_step(&mask, utf8.constData(), size_t(utf8.size()));
+    return g_mime_charset_can_encode(&mask, "iso-2022-jp", utf8.constData(), size_t(utf8.size()))
+               ? "iso-2022-jp"
+               : "utf-8";
+}
+
+// A text/plain part holding `utf8` in its mail charset, in the shortest safe encoding.
+GMimeTextPart *textPart(const QByteArray &utf8)
+{
+    const char *charset = mailCharset(utf8);
+    QByteArray content = utf8;
+    if (qstrcmp(charset, "utf-8") != 0) {
+        gsize written = 0;
+        gchar *converted =
+            g_convert(utf8.constData(), utf8.size(), charset, "UTF-8", nullptr, &written, nullptr);
+        if (converted) {
+            content = QByteArray(converted, qsizetype(written));
+            g_free(converted);
+        } else {
+            charset = "utf-8";
+        }
+    }
+    GMimeTextPart *part = g_mime_text_part_new_with_subtype("plain");
+    GObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(content.constData(), size_t(content.size())));
+    GObjectPtr<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(GMIME_PART(part), wrapper.get());
+    g_mime_text_part_set_charset(part, charset);
+    g_mime_part_set_content_encoding(GMIME_PART(part), g_mime_part_get_best_content_encoding(
+                                                           GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
+    return part;
+}
+
+// The whole message, CR LF line ends, subject and body each in its mail charset.
 QByteArray composeMessage(const QString &sender, const QString &recipient, const QString &subject,
                           const QString &body)
 {
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, nullptr, sender.toUtf8().constData());
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, nullptr, recipient.toUtf8().constData());
-    g_mime_message_set_subject(message.get(), subject.toUtf8().constData(), nullptr);
+    const QByteArray subjectText = subject.toUtf8();
+    g_mime_message_set_subject(message.get(), subjectText.constData(), mailCharset(subjectText));
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);
@@ -127,12 +168,9 @@ QByteArray composeMessage(const QString &sender, const QString &recipient, const
     g_mime_message_set_message_id(message.get(), messageId);
     g_free(messageId);
 
-    GMimeTextPart *part = g_mime_text_part_new_with_subtype("plain");
     QString text = body;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    g_mime_text_part_set_text(part, text.toUtf8().constData());
-    g_mime_part_set_content_encoding(GMIME_PART(part), g_mime_part_get_best_content_encoding(
-                                                           GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
+    GMimeTextPart *part = textPart(text.toUtf8());
     g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(part));
     g_object_unref(part);
 

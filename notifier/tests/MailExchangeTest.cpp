@@ -1,0 +1,314 @@
+// The mail library and the notifier's mail jobs against real servers on 127.0.0.1.
+#include "IniRedWrt.h"
+#include "MailLibrary.h"
+#include "MailServers.h"
+#include "MailTest.h"
+#include "ProgramStart.h"
+#include "ScriptedPrompt.h"
+#include "ServerSettings.h"
+#include "TestFiles.h"
+#include "TestInstallation.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Zv123456"); // prefix of other hosts + last six of the code
+const QString kAccount = QStringLiteral("shop@zorvmail.test");
+const QString kClosing = QStringLiteral("※本メールは送信専用のため返信いただいてもお答えできません｡ ");
+
+QString server(int port)
+{
+    return QStringLiteral("127.0.0.1\t%1").arg(port);
+}
+
+// The messages addressed to `recipient`, as subject → body (line ends as LF).
+QMap<QString, QString> mailsTo(const QJsonArray &messages, const QString &recipient)
+{
+    QMap<QString, QString> found;
+    for (const QJsonValue &value : messages) {
+        const QJsonObject message = value.toObject();
+        if (message["to"].toString().contains(recipient))
+            found.insert(message["subject"].toString(), message["body"].toString().replace("\r\n", "\n"));
+    }
+    return found;
+}
+
+class MailExchangeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists("/usr/sbin/dovecot"))
+            GTEST_SKIP() << "dovecot is missing: run through scripts/test.sh";
+    }
+};
+
+TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
+{
+    MailServers servers(kPassword);
+    ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+    const QString login = kAccount + "\t" + kAccount + ":" + kPassword;
+    const QString body = "まもなく順番です。\r\n" + kClosing;
+    EXPECT_EQ(SendMail(server(servers.smtpPort()), "taro@example.jp\tbcc\tcopy@shop.jp", login,
+                       "012番の方へお知らせ", body, ""),
+              "");
+    const QJsonArray delivered = servers.messages();
+    ASSERT_EQ(delivered.size(), 1);
+    const QJsonObject mail = delivered[0].toObject();
+    EXPECT_TRUE(mail["to"].toString().contains("taro@example.jp"));
+    EXPECT_TRUE(mail["to"].toString().contains("copy@shop.jp")); // the blind copy went out too
+    EXPECT_EQ(mail["subject"].toString(), "012番の方へお知らせ");
+    EXPECT_TRUE(mail["subject_raw"].toString().contains("=?iso-2022-jp?", Qt::CaseInsensitive));
+    EXPECT_EQ(mail["charset"].toString(), "utf-8"); // the half-width "｡" is not in ISO-2022-JP
+    EXPECT_EQ(mail["body"].toString().replace("\r\n", "\n"), QString(body).replace("\r\n", "\n"));
+
+    // A wrong password is refused with a text the callers recognise.
+    const QString refused = SendMail(server(servers.smtpPort()), "taro@example.jp",
+                                     kAccount + "\t" + kAccount + ":wrong", "x", "y", "");
+    EXPECT_TRUE(refused.toLower().contains("-err") || refused.toLower().contains("error"))
+        << refused.toStdString();
+
+    const auto listed = RcvMail(server(servers.pop3Port()), kAccount, kPassword, "LIST", "");
+    ASSERT_TRUE(std::holds_alternative<QStringList>(listed));
+    const QStringList entries = std::get<QStringList>(listed);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].startsWith("Subject: 012番の方へお知らせ\tFrom: shop@zorvmail.test\tDate: " +
+                                      QDate::currentDate().toString("yyyy/MM/dd")))
+        << entries[0].toStdString();
+    EXPECT_EQ(std::get<QString>(RcvMail(server(servers.pop3Port()), kAccount, kPassword, "DELE 1", "")),
+              "+OK");
+    EXPECT_TRUE(std::get<QStringList>(RcvMail(server(servers.pop3Port()), kAccount, kPassword, "LIST", ""))
+                    .isEmpty());
+
+    const auto wrongLogin = RcvMail(server(servers.pop3Port()), kAccount, "wrong", "LIST", "");
+    ASSERT_TRUE(std::holds_alternative<QString>(wrongLogin));
+    EXPECT_TRUE(std::get<QString>(wrongLogin).toLower().contains("-err"));
+    const QString nobody = std::get<QString>(RcvMail("127.0.0.1\t9", kAccount, kPassword, "LIST", ""));
+    EXPECT_TRUE(nobody.contains("cant connect server")) << nobody.toStdString();
+}
+
+class NotifierRunTest : public MailExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        MailExchangeTest::SetUp();
+        if (IsSkipped())
+            return;
+        QString error;
+        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        QDir(folder.path()).mkpath("temp");
+        QDir(folder.path()).mkpath("Log");
+        WriteBytes(folder.filePath("hkserver.ini"),
+                   "0001 127.0.0.1\r\n0002 127.0.0.1\r\n0003 zorvmail.test\r\n");
+        today = QDate::currentDate().toString("yyMMdd");
+    }
+    void configure(int smtpPort, int pop3Port, const QString &userCode = "ABC123456")
+    {
+        WriteBytes(
+            settings,
+            "[USER INFOMATION]\r\nTODAY=" + today.toLatin1() +
+                "\r\nSLOCK=1\r\nM_CONCT=1\r\nW_CONCT=1\r\n[MAIL INFOMATION]\r\nUSER ID=shop\r\nUSER CODE=" +
+                userCode.toLatin1() + "\r\nDOMAIN=zorvmail.test\r\nPORT SMPT=" +
+                QByteArray::number(smtpPort) + "\r\nPORT POP3=" + QByteArray::number(pop3Port) +
+                "\r\nMSSG 1=" + Sjis("ご登録ありがとうございます。") +
+                "\r\nMSSG 3=" + Sjis("まもなく順番です。") + "\r\n");
+    }
+    // Runs the notifier as a program (no display: unattended); answers whether it ended in time.
+    bool runNotifier(const QStringList &arguments, int milliseconds = 60000)
+    {
+        QProcess notifier;
+        notifier.setProcessEnvironment(ProgramEnvironment());
+        notifier.start(folder.filePath("notifier"), arguments);
+        const bool ended = notifier.waitForFinished(milliseconds);
+        if (!ended)
+            notifier.kill();
+        notifier.waitForFinished(5000);
+        return ended;
+    }
+    QString setting(const char *section, const char *key) { return ReadSetting(section, key, settings); }
+
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+    QString today;
+};
+
+TEST_F(NotifierRunTest, RegistrationsAndApproachNotices)
+{
+    MailServers servers(kPassword);
+    ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+    configure(servers.smtpPort(), servers.pop3Port());
+    const QString list = folder.filePath("temp/" + today + ".tmp");
+    const QByteArray notCalled = "\t\t\t\t";
+    WriteBytes(list, "005\t12:30:45" + notCalled + "\t\t\t\t\t\r\n" + "006\t12:31:00\t12:40:00\t1\t" +
+                         Sjis("済") + "\t\t\t\t\t12:45:00\t\r\n" + "007\t12:32:00" + notCalled +
+                         "\t\t\t912345\t\t\r\n" + "008\t08:00:00" + notCalled + "\t2\t\t\t\t\r\n" +
+                         "009\t09:00:00" + notCalled + "\t\t\t\t\t\r\n" + "a line that is no record\r\n");
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto date = [&](int daysAgo) { return now.addDays(-daysAgo).toString(Qt::RFC2822Date); };
+    servers.put({
+        QJsonObject{
+            {"from", "taro@example.jp"}, {"subject", "005123045"}, {"date", date(0)}, {"id", "today"}},
+        QJsonObject{
+            {"from", "hanako@example.jp"}, {"subject", "006123100"}, {"date", date(0)}, {"id", "done"}},
+        QJsonObject{
+            {"from", "jiro@example.jp"}, {"subject", "007 912345"}, {"date", date(1)}, {"id", "yesterday"}},
+        QJsonObject{{"from", "old@example.jp"}, {"subject", "005123045"}, {"date", date(3)}, {"id", "old"}},
+        QJsonObject{
+            {"from", "test@example.jp"}, {"subject", "ZORVSYSTEM"}, {"date", date(0)}, {"id", "test"}},
+        QJsonObject{{"from", "x@example.jp"}, {"subject", "hello"}, {"date", date(0)}, {"id", "bad"}},
+        QJsonObject{
+            {"from", "\"a b\"@example.jp"}, {"subject", "009090000"}, {"date", date(0)}, {"id", "quoted"}},
+    });
+    WriteBytes(folder.filePath("sender.tmp"), "08:00:00008hanako@example.jp\r\n09:00:00009jiro@example.jp\r\n"
+                                              "08:00:00008evil@x.jp\tBcc: spy@x.jp\r\nshort@x.jp\r\n");
+
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(runNotifier({"-JRV"}));
+
+    const QByteArray after = ReadBytes(list);
+    EXPECT_TRUE(after.contains("005\t12:30:45\t\t\t\ttaro@example.jp\t\t\t\t\t\r\n")) << after.toStdString();
+    EXPECT_TRUE(after.contains("007\t12:32:00\t\t\t\tjiro@example.jp\t\t\t912345\t\t\r\n"));
+    EXPECT_TRUE(after.contains("006\t12:31:00\t12:40:00\t1\t" + Sjis("済") + "\t\t\t\t\t12:45:00\t\r\n"));
+    EXPECT_TRUE(after.contains("008\t08:00:00\t\t\t\t\t3\t\t\t\t\r\n"));
+    EXPECT_TRUE(after.contains("009\t09:00:00\t\t\t\t\t1\t\t\t\t\r\n"));
+    EXPECT_TRUE(after.endsWith("a line that is no record\r\n"));
+
+    const QJsonArray mailbox = servers.messages();
+    for (const QJsonValue &message : mailbox) // every registration mail was handled and deleted
+        EXPECT_FALSE(message.toObject()["id"].toString().contains("@test>"))
+            << message.toObject()["id"].toString().toStdString();
+    const QString closing = "\n" + kClosing;
+    EXPECT_EQ(mailsTo(mailbox, "taro@example.jp"),
+              (QMap<QString, QString>{{"005番の方へ", "ご登録ありがとうございます。" + closing}}));
+    EXPECT_EQ(mailsTo(mailbox, "jiro@example.jp"),
+              (QMap<QString, QString>{{"007番の方へ", "ご登録ありがとうございます。" + closing},
+                                      {"009番の方へお知らせ", "まもなく順番です。" + closing}}));
+    EXPECT_EQ(
+        mailsTo(mailbox, "hanako@example.jp"),
+        (QMap<QString, QString>{{"お知らせ", "大変申し訳ありませんがメール登録できませんでした。" + closing},
+                                {"008番の方へお知らせ", "まもなく順番です。" + closing}}));
+    EXPECT_EQ(mailsTo(mailbox, "x@example.jp").keys(), QStringList{"お知らせ"});
+    for (const char *nobody : {"old@example.jp", "test@example.jp", "example.jp\"", "evil@x.jp", "spy@x.jp"})
+        EXPECT_TRUE(mailsTo(mailbox, nobody).isEmpty()) << nobody;
+    EXPECT_EQ(mailbox.size(), 6);
+    EXPECT_FALSE(QFile::exists(folder.filePath("sender.tmp")));
+    EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
+    EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "0");
+}
+
+TEST_F(NotifierRunTest, ServersDownOrLoginRefused)
+{
+    struct Case
+    {
+        const char *name;
+        bool serversUp;
+        const char *userCode;
+    };
+    for (const Case c :
+         {Case{"servers down", false, "ABC123456"}, Case{"login refused", true, "ABC999999"}}) {
+        MailServers servers(kPassword);
+        ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+        const int smtp = c.serversUp ? servers.smtpPort() : 9;
+        const int pop3 = c.serversUp ? servers.pop3Port() : 9;
+        configure(smtp, pop3, c.userCode);
+        WriteBytes(folder.filePath("temp/" + today + ".tmp"), "008\t08:00:00\t\t\t\t\t\t\t\t\t\r\n");
+        WriteBytes(folder.filePath("sender.tmp"), "08:00:00008hanako@example.jp\r\n");
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(runNotifier({"-JRV"})) << c.name;
+        EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "1") << c.name;
+        EXPECT_TRUE(QFile::exists(folder.filePath("sender.tmp"))) << c.name; // approach notices skipped
+        EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0") << c.name;
+        EXPECT_TRUE(ReadBytes(folder.filePath("Log/" + today + ".log")).contains("RCV:")) << c.name;
+    }
+}
+
+TEST_F(NotifierRunTest, MailTestPassesAndFails)
+{
+    MailServers servers(kPassword);
+    ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+    for (const bool good : {true, false}) {
+        configure(servers.smtpPort(), servers.pop3Port(), good ? "ABC123456" : "ABC999999");
+        WriteSetting("MAIL INFOMATION", "DOMAIN", "", settings);
+        servers.put({QJsonObject{{"from", "taro@example.jp"},
+                                 {"subject", "005123045"},
+                                 {"date", QDateTime::currentDateTime().toString(Qt::RFC2822Date)},
+                                 {"id", "customer"}}});
+        ScriptedPrompt prompt;
+        NotifierContext context;
+        context.installationFolder = folder.path();
+        context.servers = LoadServerSettings(folder.path());
+        context.mail = {[](const QString &s, const QString &r, const QString &l, const QString &subject,
+                           const QString &body) { return SendMail(s, r, l, subject, body, QString()); },
+                        [](const QString &s, const QString &a, const QString &p, const QString &command) {
+                            return RcvMail(s, a, p, command, QString());
+                        },
+                        IsPlainMailAddress};
+        context.prompt = &prompt;
+        context.now = [] { return QDateTime::currentDateTime(); };
+        context.waiter = LockWaiter::eventLoop();
+        context.pause = [](int) {};
+        EXPECT_EQ(RunMailTest(context), good);
+        QStringList titles;
+        for (const auto &message : prompt.shown())
+            titles << message.title;
+        if (good) {
+            EXPECT_EQ(titles,
+                      (QStringList{"接続確認", "接続テスト", "接続テスト", "接続テスト", "接続テスト"}));
+            EXPECT_EQ(prompt.shown().last().text, "接続テストが完了しました。　　");
+            EXPECT_EQ(setting("MAIL INFOMATION", "DOMAIN"), "zorvmail.test");
+            EXPECT_TRUE(servers.messages().isEmpty()); // the test empties the mailbox
+        } else {
+            EXPECT_EQ(titles, (QStringList{"接続確認", "接続テスト", "エラー"}));
+            EXPECT_EQ(setting("MAIL INFOMATION", "DOMAIN"), "");
+        }
+    }
+    // Cancel on the first box: nothing is sent.
+    ScriptedPrompt cancel;
+    cancel.queueAnswer(MessagePrompt::Answer::Cancel);
+    NotifierContext context;
+    context.installationFolder = folder.path();
+    context.servers = LoadServerSettings(folder.path());
+    context.prompt = &cancel;
+    EXPECT_FALSE(RunMailTest(context));
+    EXPECT_EQ(cancel.shown().size(), 1);
+}
+
+TEST_F(NotifierRunTest, RunModesAlwaysEnd)
+{
+    configure(9, 9);
+    // No switch: ends at once; the status keys are reset.
+    ASSERT_TRUE(runNotifier({}, 10000));
+    for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})
+        EXPECT_EQ(setting("USER INFOMATION", key), "0") << key;
+    // Missing credentials: no traffic, no box, the run ends.
+    WriteSetting("MAIL INFOMATION", "USER CODE", "", settings);
+    ASSERT_TRUE(runNotifier({"-JSD"}, 10000));
+    EXPECT_FALSE(QFile::exists(folder.filePath("Log/" + today + ".log")));
+    // A second copy touches nothing, not even the lock of the running one.
+    WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
+    {
+        SingleInstance running(folder.path(), "notifier");
+        ASSERT_TRUE(running.isFirst());
+        ASSERT_TRUE(runNotifier({"-JFTP"}, 10000));
+        EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "1");
+    }
+    // Both -JSD and -JFTP with the mail credentials: the web job runs and ends.
+    configure(9, 9);
+    WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
+    ASSERT_TRUE(runNotifier({"-JSD", "-JFTP"}, 10000));
+    EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
+}
+
+} // namespace
