@@ -11,7 +11,7 @@ cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 scratch=$(mktemp -d)
 rm -rf build-fuzz/artifacts && mkdir -p build-fuzz/artifacts
 trap 'rm -rf "$scratch"' EXIT
-for harness in settings daylist codes; do
+for harness in settings daylist codes notifier; do
     mkdir -p "$scratch/$harness"
     echo "fuzzing $harness for ${seconds}s"
     # -rss_limit_mb keeps a run honest about memory; leaks are reported by the sanitizer.

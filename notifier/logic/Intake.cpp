@@ -13,27 +13,6 @@
 namespace {
 
 constexpr int kMaxPerRun = 50;
-constexpr int kCodeLength = 9;
-const QString kSubject = QStringLiteral("Subject:");
-
-// The yyyymmdd number of a listing date ("2026/12/12…" or "26/12/12…"); 0 when unreadable.
-long long dayNumberOf(const QString &dateText)
-{
-    QString digits = dateText.left(10);
-    digits.remove(u'/');
-    bool ok = false;
-    long long value = digits.toLongLong(&ok);
-    if (!ok)
-        value = NumericValue(digits);
-    if (value > 0 && value < 1'000'000)
-        value += 20'000'000;
-    return value;
-}
-
-long long dayNumberOf(const QDate &date)
-{
-    return date.year() * 10000LL + date.month() * 100 + date.day();
-}
 
 } // namespace
 
@@ -76,31 +55,13 @@ void Intake::receiveApplications()
     m_refused.clear();
 
     const QDate today = m_context.now().date();
-    const long long days[] = {dayNumberOf(today), dayNumberOf(today.addDays(-1))};
     for (qsizetype index = m_listing.size() - 1; index >= 0; --index) {
-        QString entry = m_listing[index].trimmed();
-        entry.remove(u' ');
-        const bool emptySubject = entry.contains(kSubject + QStringLiteral("\tF"));
-        entry.replace(u'\t', u' ');
-        const qsizetype dateAt = entry.indexOf(QStringLiteral("Date:"));
-        const qsizetype fromAt = entry.indexOf(QStringLiteral("From:"));
-        // An entry without a date or a sender cannot be answered: it is only deleted.
-        if (!emptySubject && dateAt >= 0 && fromAt >= 0 && fromAt < dateAt) {
-            const long long day = dayNumberOf(entry.mid(dateAt + 5).trimmed());
-            if (day == days[0] || day == days[1]) {
-                const QString rest = entry.left(dateAt);
-                const QString subject = rest.left(rest.indexOf(QStringLiteral("From:"))).trimmed();
-                const QString sender = rest.mid(rest.indexOf(QStringLiteral("From:")) + 5).trimmed();
-                // A sender that is not one plain address is refused without a reply.
-                if (!subject.contains(kSubject + QStringLiteral("ZORVSYSTEM")) &&
-                    m_context.mail.isPlainAddress(sender)) {
-                    if (subject.size() == kSubject.size() + kCodeLength)
-                        m_registrations.append({subject.mid(kSubject.size()), sender});
-                    else
-                        m_refused.append(sender);
-                }
-            }
-        }
+        const ListingVerdict verdict =
+            JudgeListingEntry(m_listing[index], today, m_context.mail.isPlainAddress);
+        if (verdict.kind == ListingVerdict::Kind::Registration)
+            m_registrations.append({verdict.code, verdict.sender});
+        else if (verdict.kind == ListingVerdict::Kind::Refusal)
+            m_refused.append(verdict.sender);
         pop3Command(false, QStringLiteral("DELE ") + QString::number(index + 1));
         if (m_registrations.size() >= kMaxPerRun || m_refused.size() >= kMaxPerRun)
             break;

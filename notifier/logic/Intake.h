@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ListingEntry.h"
 #include "NotifierContext.h"
 
+#include <QDate>
 #include <QList>
+
 #include <QStringList>
+#include <functional>
 
 // Registrations by mail: customers send a mail whose subject is the registration code of
 // their ticket; the intake lists the mailbox, takes today's and yesterday's registrations,

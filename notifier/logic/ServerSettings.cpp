@@ -8,12 +8,17 @@
 
 ServerSettings LoadServerSettings(const QString &installationFolder)
 {
-    ServerSettings settings{ServiceValues::SmtpHost, ServiceValues::Pop3Host, ServiceValues::MailDomain,
-                            ServiceValues::FtpHost, ServiceValues::WebDomain};
     QByteArray bytes;
     if (ReadWholeFile(ResolvePath(JoinPath(installationFolder, QStringLiteral("hkserver.ini"))), bytes) !=
         ReadResult::Ok)
-        return settings;
+        bytes.clear();
+    return ParseServerSettings(bytes);
+}
+
+ServerSettings ParseServerSettings(const QByteArray &bytes)
+{
+    ServerSettings settings{ServiceValues::SmtpHost, ServiceValues::Pop3Host, ServiceValues::MailDomain,
+                            ServiceValues::FtpHost, ServiceValues::WebDomain};
     QString *const entries[] = {&settings.smtpHost, &settings.pop3Host, &settings.mailDomain,
                                 &settings.ftpHost, &settings.webDomain};
     for (QString line : fromCp932(bytes).split(u'\n')) {

@@ -15,3 +15,6 @@ struct ServerSettings
 };
 
 ServerSettings LoadServerSettings(const QString &installationFolder);
+
+// The service's own values with the entries of an "hkserver.ini" text applied.
+ServerSettings ParseServerSettings(const QByteArray &fileBytes);

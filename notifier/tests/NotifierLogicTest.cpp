@@ -1,5 +1,6 @@
 #include "DayLog.h"
 #include "IniRedWrt.h"
+#include "ListingEntry.h"
 #include "MailAccount.h"
 #include "MailLibrary.h"
 #include "Notices.h"
@@ -170,6 +171,43 @@ TEST_F(NotifierLogicTest, NoticesAsComposedAndRules)
               "インターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
     EXPECT_TRUE(
         ReadBytes(folder.filePath("Log/261212.log")).contains("SND:error: 535 authentication failed"));
+}
+
+TEST_F(NotifierLogicTest, ListingEntriesAsTheIntakeJudgesThem)
+{
+    using Kind = ListingVerdict::Kind;
+    struct Case
+    {
+        const char *entry;
+        Kind kind;
+        const char *code;
+        const char *sender;
+    };
+    const Case cases[] = {
+        {"Subject: 005123045\tFrom: taro@example.jp\tDate: 2026/12/12 10:00:00", Kind::Registration,
+         "005123045", "taro@example.jp"},
+        {"Subject: 005 123 045\tFrom: taro@example.jp\tDate: 2026/12/11 23:59:59", Kind::Registration,
+         "005123045", "taro@example.jp"}, // blanks, yesterday
+        {"Subject: 007912345\tFrom: a@b.jp\tDate: 26/12/12 10:00:00", Kind::Registration, "007912345",
+         "a@b.jp"},
+        {"Subject: 005123045\tFrom: a@b.jp\tDate: 2026/12/10 10:00:00", Kind::DeleteOnly, "",
+         ""}, // two days ago
+        {"Subject: 00512304\tFrom: a@b.jp\tDate: 2026/12/12 10:00:00", Kind::Refusal, "", "a@b.jp"},
+        {"Subject: hello\tFrom: a@b.jp\tDate: 2026/12/12 10:00:00", Kind::Refusal, "", "a@b.jp"},
+        {"Subject: \tFrom: a@b.jp\tDate: 2026/12/12 10:00:00", Kind::DeleteOnly, "", ""}, // empty subject
+        {"Subject: ZORVSYSTEM\tFrom: a@b.jp\tDate: 2026/12/12 10:00:00", Kind::DeleteOnly, "",
+         ""},                                                                        // the test mail
+        {"Subject: 005123045\tDate: 2026/12/12 10:00:00", Kind::DeleteOnly, "", ""}, // no sender
+        {"Subject: 005123045\tFrom: a@b.jp", Kind::DeleteOnly, "", ""},              // no date
+        {"Subject: 005123045\tFrom: \"ab\"@b.jp\tDate: 2026/12/12 10:00:00", Kind::DeleteOnly, "", ""},
+        {"Subject: 005123045\tFrom: a@b.jp\tDate: garbage", Kind::DeleteOnly, "", ""},
+    };
+    for (const Case &c : cases) {
+        const ListingVerdict verdict = JudgeListingEntry(c.entry, QDate(2026, 12, 12), IsPlainMailAddress);
+        EXPECT_EQ(verdict.kind, c.kind) << c.entry;
+        EXPECT_EQ(verdict.code, c.code) << c.entry;
+        EXPECT_EQ(verdict.sender, c.sender) << c.entry;
+    }
 }
 
 TEST_F(NotifierLogicTest, PlainAddressesOnly)
