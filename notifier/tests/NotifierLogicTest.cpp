@@ -8,6 +8,7 @@
 #include "ScriptedPrompt.h"
 #include "ServerSettings.h"
 #include "ServiceValues.h"
+#include "StatusPage.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -208,6 +209,78 @@ TEST_F(NotifierLogicTest, ListingEntriesAsTheIntakeJudgesThem)
         EXPECT_EQ(verdict.code, c.code) << c.entry;
         EXPECT_EQ(verdict.sender, c.sender) << c.entry;
     }
+}
+
+TEST_F(NotifierLogicTest, StatusPagePieces)
+{
+    // Fifteen minute boundaries make a page stale; after midnight it is always rebuilt.
+    EXPECT_TRUE(PageIsFresh("10:00:00", QTime(10, 14, 59)));
+    EXPECT_FALSE(PageIsFresh("10:00:00", QTime(10, 15, 0)));
+    EXPECT_EQ(MinuteBoundariesBetween(QTime(10, 0, 59), QTime(10, 15, 0)), 15);
+    EXPECT_FALSE(PageIsFresh("23:50:00", QTime(0, 5, 0)));
+    EXPECT_FALSE(PageIsFresh("", QTime(10, 0, 0)));
+    EXPECT_FALSE(PageIsFresh("10:00", QTime(10, 0, 0)));
+
+    for (const auto &[colour, expected] : {std::pair{"0", "b5daff"},
+                                           {"7", "b5daff"},
+                                           {"", "b5daff"},
+                                           {"1", "ffd9ff"},
+                                           {"2", "bfdfff"},
+                                           {"6", "ffe3c8"},
+                                           {"2.5", "ffd9ff"}})
+        EXPECT_EQ(PageColour(colour), expected) << colour;
+
+    EXPECT_EQ(TelephonePart("03-1234-5678"), "電話:<a href=\"tel:0312345678\">03-1234-5678</a>");
+    EXPECT_EQ(TelephonePart("(03)1234-5678"), "電話:<a href=\"tel:0312345678\">(03)1234-5678</a>");
+    EXPECT_EQ(TelephonePart("0312345678"), "0312345678");
+    EXPECT_EQ(TelephonePart("0123-456-789-0123"), "0123-456-789-0123"); // 16 characters
+    EXPECT_EQ(TelephonePart(""), "");
+
+    const QString list = folder.filePath("list.tmp");
+    EXPECT_EQ(CalledNumbersText(list), "---");
+    WriteBytes(list, "012\t10:00:00\t10:05:00\t\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n" +
+                         "007\t10:01:00\t10:05:00\t\t" + Sjis("済") + "\t\t\t\t\t10:06:00\t\r\n" +
+                         "005\t10:02:00\t10:07:00\t\t " + Sjis("呼") + " \t\t\t\t\t\t\r\n");
+    EXPECT_EQ(CalledNumbersText(list), "005 012 ");
+
+    PageTexts texts{"b5daff",
+                    QDateTime(QDate(2026, 12, 5), QTime(9, 7)),
+                    "さくら歯科",
+                    "予約受付中",
+                    {"m1", "m2", "m3", "m4"},
+                    "03-1234-5678",
+                    "005 012 ",
+                    "会計窓口へ"};
+    EXPECT_EQ(
+        FillPageTemplate("BColor|Imm/Idd Ihh:Inn|Ititle|Iname|Imssg1 Imssg2 Imssg3 Imssg4|Imaciban|Imssg5|"
+                         "Inban|Ibmsg",
+                         texts),
+        "b5daff|12/05 09:07|さくら歯科|予約受付中|m1 m2 m3 m4||電話:<a "
+        "href=\"tel:0312345678\">03-1234-5678</a>|"
+        "<FONT color=#ff0080 size=-2><B>005 012 </B></FONT>|会計窓口へ");
+
+    const QString page = "<table>\n<tr><td>会計窓口へ</td></tr>\r\n</table>";
+    EXPECT_EQ(ApplyEndMessage(page, "会計窓口へ", "本日の業務は終了いたしました"),
+              "<table>\r\n<TR><TD>本日の業務は終了いたしました</TD></TR>\r\n</table>\r\n");
+    EXPECT_EQ(ApplyEndMessage(page, "", "x"), page); // an empty marker would match every line
+}
+
+TEST_F(NotifierLogicTest, PageNameLooksForAnotherInstallationBeside)
+{
+    QTemporaryDir parent;
+    const QString own = parent.filePath("rudodo");
+    QDir().mkpath(own);
+    WriteSetting("FTP INFOMATION", "FTP USER", "u", SettingsPathOf(own));
+    WriteSetting("FTP INFOMATION", "FTP CODE", "20123456", SettingsPathOf(own));
+    WriteSetting("FTP INFOMATION", "DOMAIN", "d.jp", SettingsPathOf(own));
+    EXPECT_EQ(PageName(own), "index.htm"); // the installation itself does not count
+    const QString other = parent.filePath("rudodo2");
+    QDir().mkpath(other);
+    WriteSetting("FTP INFOMATION", "FTP USER", "u", SettingsPathOf(other));
+    WriteSetting("FTP INFOMATION", "FTP CODE", "20123456", SettingsPathOf(other));
+    EXPECT_EQ(PageName(own), "index.htm"); // without its domain it has no web service
+    WriteSetting("FTP INFOMATION", "DOMAIN", "d.jp", SettingsPathOf(other));
+    EXPECT_EQ(PageName(own), "annai.htm");
 }
 
 TEST_F(NotifierLogicTest, PlainAddressesOnly)
