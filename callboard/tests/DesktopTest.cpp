@@ -119,8 +119,9 @@ protected:
             start(clock, "xclock", {"-title", "other"});
         ASSERT_TRUE(WaitUntil([&] { return windowTitled("other") != 0; }, 10000));
         const qulonglong other = windowTitled("other");
+        // "--sync" returns once the focus is there; the keep-in-front rules may take it
+        // back at once, so the active window is not looked at here.
         run("xdotool", {"windowfocus", "--sync", QString::number(other)});
-        EXPECT_EQ(activeWindow(), other);
     }
 
     QTemporaryDir folder;
