@@ -64,13 +64,19 @@ cat <<'HTML' | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 > index.htm_
 <meta http-equiv="refresh" content="60">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Ititle 呼出状況</title>
+<style type="text/css">
+body { margin: 0; font-family: sans-serif; font-size: 17px; line-height: 1.5; }
+td { padding: 6px 10px; }
+.called { font-size: 2.6em; line-height: 1.3; word-spacing: .25em; }
+.called font { font-size: 100% !important; }
+</style>
 </head>
 <body bgcolor="#BColor" text="#222222">
 <table width="100%" cellpadding="6" cellspacing="0" border="0">
 <tr><td align="center"><font size="+2"><b>Ititle</b></font></td></tr>
 <tr><td align="center"><font size="+1">Iname</font></td></tr>
 <tr><td align="center">Imm月Idd日 Ihh時Inn分 現在の呼出状況</td></tr>
-<tr><td align="center" bgcolor="#ffffff"><font size="-1">ただ今お呼びしている番号</font><br><font size="+3">Inban</font></td></tr>
+<tr><td align="center" bgcolor="#ffffff"><font size="-1">ただ今お呼びしている番号</font><br><div class="called">Inban</div></td></tr>
 <tr><td align="center">Imaciban</td></tr>
 <tr><td align="center"><font color="#c00000">Ibmsg</font></td></tr>
 <tr><td>Imssg1</td></tr>
