@@ -1,10 +1,13 @@
 #include "StatusPage.h"
 
+#include "AtomicFile.h"
 #include "IniRedWrt.h"
 #include "ListRecord.h"
+#include "NotifierContext.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "ReceptionList.h"
+#include "TextEncoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,4 +138,31 @@ QString PageName(const QString &installationFolder)
             return QStringLiteral("annai.htm");
     }
     return QStringLiteral("index.htm");
+}
+
+QString BuildStatusPage(const NotifierContext &context)
+{
+    const QString folder = context.installationFolder;
+    QByteArray pageTemplate;
+    if (ReadWholeFile(ResolvePath(JoinPath(folder, QStringLiteral("index.htm_"))), pageTemplate) !=
+        ReadResult::Ok)
+        return QStringLiteral("index.htm");
+    const QDateTime now = context.now();
+    if (PageIsFresh(context.setting(Section::Ftp, "FTP BACK"), now.time()))
+        return QStringLiteral("index.htm");
+    PageTexts texts;
+    texts.calledNumbers = CalledNumbersText(TodayListPath(folder));
+    context.writeSetting(Section::Ftp, "FTP BACK", now.toString(QStringLiteral("HH:mm:ss")));
+    texts.colour = PageColour(context.setting(Section::Rudodo1, "SHOP COLOR"));
+    texts.now = now;
+    texts.shopName = context.setting(Section::Rudodo1, "USER NAME");
+    texts.pageName = context.setting(Section::Ftp, "FTP MSSG0");
+    for (const char *key : {"FTP MSSG1", "FTP MSSG2", "FTP MSSG3", "FTP MSSG4"})
+        texts.messages << context.setting(Section::Ftp, key);
+    texts.telephone = context.setting(Section::Ftp, "FTP MSSG5");
+    texts.displayMessage = context.setting(Section::Display, "MSSG 2");
+    const QString pageName = PageName(folder);
+    ReplaceFileAtomically(ResolvePath(JoinPath(folder, pageName)),
+                          toCp932(FillPageTemplate(fromCp932(pageTemplate), texts)));
+    return pageName;
 }

@@ -50,3 +50,10 @@ QString ApplyEndMessage(const QString &page, const QString &marker, const QStrin
 // this one (folders "rudodo2", "rudodo3", "rudodo" in the same parent folder, this one
 // excluded), "index.htm" otherwise.
 QString PageName(const QString &installationFolder);
+
+struct NotifierContext;
+
+// Builds the page when it is due: at most once per 15 minute boundaries unless "FTP BACK"
+// was emptied; writes "FTP BACK" and the page file (Shift_JIS) in the installation folder.
+// Answers the page's name ("index.htm" when there is no template, and nothing is written).
+QString BuildStatusPage(const NotifierContext &context);

@@ -265,6 +265,30 @@ TEST_F(NotifierLogicTest, StatusPagePieces)
     EXPECT_EQ(ApplyEndMessage(page, "", "x"), page); // an empty marker would match every line
 }
 
+TEST_F(NotifierLogicTest, PageIsBuiltWhenDueFromTheTemplate)
+{
+    // context() answers 10:30:05 as the time.
+    set("USER INFOMATION", "TODAY", "261212");
+    set("RUDODO1 INFOMATION", "USER NAME", "さくら歯科");
+    set("DISPLAY INFOMATION", "MSSG 2", "会計へ");
+    WriteBytes(folder.filePath("temp/261212.tmp"),
+               "012\t10:00:00\t10:05:00\t\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n");
+    EXPECT_EQ(BuildStatusPage(context()), "index.htm"); // no template: nothing
+    EXPECT_FALSE(QFile::exists(folder.filePath("index.htm")));
+
+    WriteBytes(folder.filePath("index.htm_"),
+               Sjis("<p>Ititle</p>\r\n<p>Inban</p>\r\n<tr><td>Ibmsg</td></tr>\r\n"));
+    set("FTP INFOMATION", "FTP BACK", "10:20:00"); // built ten minutes ago
+    BuildStatusPage(context());
+    EXPECT_FALSE(QFile::exists(folder.filePath("index.htm")));
+    set("FTP INFOMATION", "FTP BACK", "");
+    EXPECT_EQ(BuildStatusPage(context()), "index.htm");
+    EXPECT_EQ(ReadBytes(folder.filePath("index.htm")),
+              Sjis("<p>さくら歯科</p>\r\n<p><FONT color=#ff0080 size=-2><B>012 </B></FONT></p>\r\n"
+                   "<tr><td>会計へ</td></tr>\r\n"));
+    EXPECT_EQ(ReadSetting("FTP INFOMATION", "FTP BACK", SettingsPathOf(folder.path())), "10:30:05");
+}
+
 TEST_F(NotifierLogicTest, PageNameLooksForAnotherInstallationBeside)
 {
     QTemporaryDir parent;
