@@ -1,6 +1,8 @@
-// The notifier's inputs from outside: "hkserver.ini" and the entries of a mailbox listing.
+// The notifier's inputs from outside: "hkserver.ini", the entries of a mailbox listing and
+// the lines of an FTP listing (MLSD and "ls -l").
 // Any bytes parse; a listing entry becomes a registration only with a nine-character code
 // and a sender without blanks, TAB or line ends, and never when it lacks a date or a sender.
+#include "FtpListing.h"
 #include "FuzzInput.h"
 #include "ListingEntry.h"
 #include "ServerSettings.h"
@@ -27,8 +29,17 @@ bool plainEnough(const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const bool serverFile = input.choice(2) == 1;
+    const int kind = input.choice(4);
+    const bool serverFile = kind == 1;
     const QByteArray bytes = input.rest();
+    if (kind >= 2) {
+        FTPFile entry;
+        if (ParseListingLine(bytes, kind == 2, QDate(2026, 12, 12), entry)) {
+            FUZZ_CHECK(!entry.FileName.isEmpty() && entry.FileName != u"." && entry.FileName != u"..");
+            FUZZ_CHECK(!entry.SearchEnd && (entry.FileType == 0 || entry.FileType == 16));
+        }
+        return 0;
+    }
     if (serverFile) {
         const ServerSettings settings = ParseServerSettings(bytes);
         for (const QString *value : {&settings.smtpHost, &settings.pop3Host, &settings.mailDomain,

@@ -8,6 +8,7 @@
 #include "RunMode.h"
 #include "ServerSettings.h"
 #include "TerminationSignals.h"
+#include "WebJob.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     context.now = [] { return QDateTime::currentDateTime(); };
     context.waiter = LockWaiter::eventLoop();
     context.pause = letTimePass;
+    context.webJob = [&context](bool test, bool endOfDay) { return RunWebJob(context, test, endOfDay); };
 
     // A refused second start touches nothing: its writes could release the lock that the
     // running instance holds.

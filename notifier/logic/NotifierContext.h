@@ -35,6 +35,8 @@ struct NotifierContext
     LockWaiter waiter;
     // Lets time pass with pending events running (the pauses of the mail test).
     std::function<void(int milliseconds)> pause;
+    // The web job (status page, upload, news and server settings); true when the page went up.
+    std::function<bool(bool test, bool endOfDay)> webJob;
 
     QString settingsPath() const;
     QString setting(const QString &section, const char *key) const;

@@ -13,9 +13,10 @@
 
 namespace {
 
-void runWebJob(const NotifierContext &)
+void runWebJob(const NotifierContext &context, bool test = false, bool endOfDay = false)
 {
-    // The status page and its upload come with the web issue.
+    if (context.webJob)
+        context.webJob(test, endOfDay);
 }
 
 } // namespace
@@ -56,7 +57,7 @@ void RunNotifierJob(const NotifierContext &context, NotifierJob job)
     case NotifierJob::EndOfDayPage:
     case NotifierJob::WebTest:
         context.writeSetting(Section::Ftp, "FTP BACK", QString());
-        runWebJob(context);
+        runWebJob(context, job == NotifierJob::WebTest, job == NotifierJob::EndOfDayPage);
         context.writeSetting(Section::Ftp, "FTP BACK", QString());
         break;
     }

@@ -3,8 +3,7 @@
 #include "NotifierContext.h"
 #include "RunMode.h"
 
-// Runs the one job of a notifier start. The web jobs (status page and its upload) are the
-// web issue's; until they exist they do nothing but leave "FTP BACK" as the job would.
+// Runs the one job of a notifier start.
 void RunNotifierJob(const NotifierContext &context, NotifierJob job);
 
 // The approach notices of "sender.tmp" (lines of at least 13 characters holding "@"),

@@ -19,4 +19,7 @@ inline const QString ProviderWord = QStringLiteral("zorvmail");
 inline const QString PasswordPrefixOwnHost = QStringLiteral("zv");
 inline const QString PasswordPrefixOtherHost = QStringLiteral("Zv");
 
+// The web account's FTP password: this prefix and the last six characters of "FTP CODE".
+inline const QString FtpPasswordPrefix = QStringLiteral("zw");
+
 } // namespace ServiceValues

@@ -1,0 +1,308 @@
+#include "McWinFTP.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace {
+
+// A receive that stalls this long is given up, as a connect that takes this long.
+constexpr long kTimeoutSeconds = 10;
+
+size_t appendToBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t writeToFile(char *data, size_t size, size_t count, void *file)
+{
+    return size_t(static_cast<QFile *>(file)->write(data, qint64(size * count)));
+}
+
+size_t readFromFile(char *data, size_t size, size_t count, void *file)
+{
+    const qint64 read = static_cast<QFile *>(file)->read(data, qint64(size * count));
+    return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
+}
+
+// The control connection's replies: the last one is the server's word on a refusal.
+size_t keepLastResponse(char *data, size_t size, size_t count, void *last)
+{
+    const QString line = QString::fromLatin1(data, qsizetype(size * count)).trimmed();
+    if (!line.isEmpty())
+        *static_cast<QString *>(last) = line;
+    return size * count;
+}
+
+} // namespace
+
+McWinFTP::McWinFTP(ErrorHandler FTPFrr) : m_error(std::move(FTPFrr))
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+    m_curl = curl_easy_init();
+}
+
+McWinFTP::~McWinFTP()
+{
+    CloseSession();
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+}
+
+bool McWinFTP::IsTextTransferName(const QString &name)
+{
+    const QString lower = name.toLower();
+    for (const char *extension : {".cgi", ".ini", ".txt", ".new", ".mas", ".htm", ".html"}) {
+        if (lower.contains(QLatin1String(extension)))
+            return true;
+    }
+    return false;
+}
+
+QString McWinFTP::url(const QString &remotePath) const
+{
+    QString directory = m_currentDirectory;
+    if (!directory.endsWith(u'/'))
+        directory += u'/';
+    const QByteArray path = QUrl::toPercentEncoding(directory + remotePath, "/");
+    return QStringLiteral("ftp://%1:%2%3").arg(RemoteHost).arg(m_port).arg(QString::fromLatin1(path));
+}
+
+void McWinFTP::fail(long code)
+{
+    long number = 12003;
+    QString text;
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        number = 12029;
+        text = QStringLiteral("サーバー接続に失敗しました。");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        number = 12007;
+        text = QStringLiteral("サーバー名を解決できませんでした。");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        number = 12002;
+        text = QStringLiteral("要求がタイムアウトになりました。");
+        break;
+    case CURLE_LOGIN_DENIED:
+        number = 12015;
+        text = QStringLiteral("ログオン要求に失敗しました。");
+        break;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        number = 12030;
+        text = QStringLiteral("サーバー接続が切断されました。");
+        break;
+    default:
+        // A refusal of the server: its last response line says why.
+        text = m_lastResponse.left(255);
+        if (text.isEmpty())
+            text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
+        break;
+    }
+    if (text.isEmpty())
+        text = QStringLiteral("エラーが発生しています。");
+    if (m_error)
+        m_error(number, text);
+}
+
+bool McWinFTP::perform(void *handle)
+{
+    auto *curl = static_cast<CURL *>(handle);
+    const QByteArray user = User.toUtf8();
+    const QByteArray password = Password.toUtf8();
+    if (!User.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); // AUTH TLS where the server offers it
+    if (!PassiveFlag)
+        curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepLastResponse);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &m_lastResponse);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK) {
+        fail(result);
+        return false;
+    }
+    return true;
+}
+
+bool McWinFTP::OpenSession()
+{
+    if (!m_curl)
+        return false;
+    curl_easy_reset(static_cast<CURL *>(m_curl));
+    const QByteArray address = url(QString()).toUtf8();
+    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_URL, address.constData());
+    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
+    m_open = perform(m_curl);
+    return m_open;
+}
+
+void McWinFTP::CloseSession()
+{
+    if (!m_open)
+        return;
+    // A fresh handle drops the connection (libcurl says goodbye to the server).
+    curl_easy_cleanup(static_cast<CURL *>(m_curl));
+    m_curl = curl_easy_init();
+    m_open = false;
+    m_found.clear();
+    RemoteFile = FTPFile();
+}
+
+bool McWinFTP::setCurDir(const QString &directory)
+{
+    QString path = directory;
+    if (path.startsWith(u'\\') || path.startsWith(u'/'))
+        path.remove(0, 1);
+    m_currentDirectory = u'/' + path;
+    return true;
+}
+
+bool McWinFTP::commands(const QStringList &list)
+{
+    auto *curl = static_cast<CURL *>(m_curl);
+    curl_easy_reset(curl);
+    const QByteArray address = url(QString()).toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_slist *quote = nullptr;
+    for (const QString &command : list)
+        quote = curl_slist_append(quote, command.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
+    const bool ok = perform(curl);
+    curl_slist_free_all(quote);
+    return ok;
+}
+
+bool McWinFTP::PutFile(const QString &szLocalFile, const QString &szRemoteFile, int nTransfer)
+{
+    QFile local(szLocalFile);
+    if (!local.open(QIODevice::ReadOnly)) {
+        if (m_error)
+            m_error(12028, QStringLiteral("要求されたアイテムが見つかりませんでした。"));
+        return false;
+    }
+    auto *curl = static_cast<CURL *>(m_curl);
+    curl_easy_reset(curl);
+    const QByteArray address = url(szRemoteFile).toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &local);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(local.size()));
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, nTransfer == 1 ? 1L : 0L);
+    return perform(curl);
+}
+
+bool McWinFTP::GetFile(const QString &szRemoteFile, const QString &szLocalFile, bool bFailExists,
+                       int nTransfer)
+{
+    if (bFailExists && QFileInfo::exists(szLocalFile)) {
+        if (m_error)
+            m_error(12016, QStringLiteral("要求された操作は無効です。"));
+        return false;
+    }
+    QFile local(szLocalFile);
+    if (!local.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (m_error)
+            m_error(12016, QStringLiteral("要求された操作は無効です。"));
+        return false;
+    }
+    auto *curl = static_cast<CURL *>(m_curl);
+    curl_easy_reset(curl);
+    const QByteArray address = url(szRemoteFile).toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &local);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, nTransfer == 1 ? 1L : 0L);
+    return perform(curl);
+}
+
+bool McWinFTP::RenameFile(const QString &szExistFile, const QString &szNewFile)
+{
+    return commands({QStringLiteral("RNFR ") + szExistFile, QStringLiteral("RNTO ") + szNewFile});
+}
+
+bool McWinFTP::DeleteFile(const QString &szRemoteFile)
+{
+    return commands({QStringLiteral("DELE ") + szRemoteFile});
+}
+
+bool McWinFTP::CreateDir(const QString &szRemoteDir)
+{
+    return commands({QStringLiteral("MKD ") + szRemoteDir});
+}
+
+bool McWinFTP::RemoveDir(const QString &szRemoteDir)
+{
+    return commands({QStringLiteral("RMD ") + szRemoteDir});
+}
+
+bool McWinFTP::FindFile(const QString &)
+{
+    m_found.clear();
+    m_foundAt = 0;
+    RemoteFile = FTPFile();
+    auto *curl = static_cast<CURL *>(m_curl);
+    QByteArray listing;
+    bool machine = true;
+    const auto list = [&](const char *command) {
+        listing.clear();
+        curl_easy_reset(curl);
+        const QByteArray address = url(QString()).toUtf8();
+        curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+        if (command)
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+        return perform(curl);
+    };
+    // MLSD states sizes and times exactly; a server without it gets LIST.
+    const ErrorHandler report = std::exchange(m_error, nullptr);
+    bool listed = list("MLSD");
+    m_error = report;
+    if (!listed) {
+        machine = false;
+        listed = list(nullptr);
+    }
+    if (!listed)
+        return false;
+    const QDate today = QDate::currentDate();
+    for (const QByteArray &line : listing.split('\n')) {
+        FTPFile entry;
+        if (ParseListingLine(line, machine, today, entry))
+            m_found.append(entry);
+    }
+    if (m_found.isEmpty())
+        return false; // no more files: no event, the search ends
+    RemoteFile = m_found.first();
+    m_foundAt = 1;
+    return true;
+}
+
+bool McWinFTP::NextFile()
+{
+    if (RemoteFile.SearchEnd)
+        return false;
+    if (m_foundAt >= m_found.size()) {
+        RemoteFile.SearchEnd = true;
+        return false;
+    }
+    RemoteFile = m_found[m_foundAt++];
+    return true;
+}

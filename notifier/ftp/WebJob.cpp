@@ -1,0 +1,76 @@
+#include "WebJob.h"
+
+#include "AtomicFile.h"
+#include "FtpSession.h"
+#include "IniRedWrt.h"
+#include "PathResolver.h"
+#include "StatusPage.h"
+#include "TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kTestTitle = QStringLiteral("接続テスト");
+
+} // namespace
+
+bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
+{
+    if (test) {
+        const auto start = context.prompt->ask(
+            {QStringLiteral("接続確認"),
+             QStringLiteral("Ｗｅｂの接続テストを行います。　　\n\nウィルス駆除ソフト及び、ファイヤウォール等"
+                            "が警告表示を　　\n"
+                            "出した場合、「お知らせWeb(システム名:NOTIFIER.EXE)」に　　\n"
+                            "関する警告であれば、必ず制限を解除して下さい。　　"),
+             MessagePrompt::Icon::Information, MessagePrompt::Buttons::OkCancel, MessagePrompt::Answer::Ok});
+        if (start != MessagePrompt::Answer::Ok)
+            return false;
+        context.prompt->ask({kTestTitle,
+                             QStringLiteral("接続テストを行います。　　\n\n完了メッセージが表示されるまで、　"
+                                            "　\nしばらくお待ち下さい。"),
+                             MessagePrompt::Icon::Information, MessagePrompt::Buttons::Ok,
+                             MessagePrompt::Answer::Ok});
+    }
+
+    bool passed = false;
+    if (!context.setting(Section::Ftp, "FTP USER").isEmpty() &&
+        !context.setting(Section::Ftp, "FTP CODE").isEmpty()) {
+        const QString pageName = BuildStatusPage(context);
+        const QString page = ResolvePath(JoinPath(context.installationFolder, pageName));
+        if (endOfDay || test) {
+            QByteArray bytes;
+            const QString marker = context.setting(Section::Display, "MSSG 2");
+            if (ReadWholeFile(page, bytes) == ReadResult::Ok)
+                ReplaceFileAtomically(page,
+                                      toCp932(ApplyEndMessage(fromCp932(bytes), marker,
+                                                              context.setting(Section::Ftp, "FTP MSSGE"))));
+        }
+        if (QFileInfo::exists(page)) {
+            FtpSession session(context);
+            if (session.openFtpSession()) {
+                if (session.uploadFile(context.installationFolder, pageName)) {
+                    QFile::remove(page);
+                    context.writeSetting(Section::Ftp, "DOMAIN", context.servers.webDomain);
+                    passed = true;
+                }
+                session.fetchNews();
+                session.fetchServerSettings();
+                session.closeSession();
+                context.log(QStringLiteral("FTP:CLOSE"));
+            }
+        }
+    }
+
+    if (test) {
+        context.prompt->ask(
+            {kTestTitle,
+             passed
+                 ? QStringLiteral("接続テストが完了しました。　　")
+                 : QStringLiteral("接続テストに問題がありました。　　しばらく待ってもう一度行って下さい。　"),
+             MessagePrompt::Icon::Information, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+    }
+    return passed;
+}
