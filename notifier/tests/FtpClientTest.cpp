@@ -1,5 +1,11 @@
 #include "FtpListing.h"
+#include "IniRedWrt.h"
 #include "McWinFTP.h"
+#include "ScriptedPrompt.h"
+#include "TestFiles.h"
+#include "WebJob.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +76,25 @@ TEST(FtpClientTest, ConnectionFailuresCarryTheirNumbers)
     ftp.RemoteHost = "no-such-host.invalid";
     EXPECT_FALSE(ftp.OpenSession());
     EXPECT_EQ(numbers, (QList<long>{12029, 12007}));
+}
+
+TEST(FtpClientTest, WebTestCancelledAtItsFirstBoxDoesNothing)
+{
+    QTemporaryDir folder;
+    WriteBytes(folder.filePath("index.htm_"), "<p>Inban</p>");
+    WriteSetting("FTP INFOMATION", "FTP USER", "shop", SettingsPathOf(folder.path()));
+    WriteSetting("FTP INFOMATION", "FTP CODE", "20123456", SettingsPathOf(folder.path()));
+    ScriptedPrompt prompt;
+    prompt.queueAnswer(MessagePrompt::Answer::Cancel);
+    NotifierContext context;
+    context.installationFolder = folder.path();
+    context.prompt = &prompt;
+    context.now = [] { return QDateTime::currentDateTime(); };
+    EXPECT_FALSE(RunWebJob(context, true, false));
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.shown()[0].title, "接続確認");
+    EXPECT_TRUE(prompt.shown()[0].text.startsWith("Ｗｅｂの接続テストを行います。"));
+    EXPECT_FALSE(QFile::exists(folder.filePath("index.htm")));
 }
 
 } // namespace
