@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = 30000 + int(::getpid() % 10000);
+        port = 40000 + int(::getpid() % 10000); // apart from the mail tests' 20000–39999
         today = QDate::currentDate().toString("yyMMdd");
         hkserver = "0004 127.0.0.1\r\n0005 example.jp\r\n";
         WriteBytes(folder.filePath("hkserver.ini"), hkserver);
