@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds a release of the programs, lays out a fresh installation and measures the station:
+# bench/run.sh [--calls N] [--idle SECONDS]. Not a test: it prints a table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh > /dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRUDODO_BUILD_TESTS=OFF > /dev/null
+cmake --build build-bench --parallel "$(nproc)" > build-bench.log 2>&1 || { tail -20 build-bench.log; exit 1; }
+installation=$(mktemp -d)
+trap 'rm -rf "$installation"' EXIT
+cmake --install build-bench --prefix "$installation" > /dev/null
+mkdir -p "${XDG_RUNTIME_DIR:=/tmp/rudodo-runtime-$(id -u)}" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR TZ=${TZ:-Asia/Tokyo}
+# Sound goes nowhere: the bench measures the station, not the sound card.
+export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/common/testsupport/asound-capture.conf"
+export ALSA_CAPTURE_FILE="$installation/sound.wav"
+/usr/bin/python3 bench/measure.py "$installation" "$@"
+echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
