@@ -1,4 +1,5 @@
 // callboard as a program in a fresh installation folder.
+#include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
@@ -124,6 +125,27 @@ TEST_F(StationProgramTest, LinkedStationTakesInDoneTicketsAndAnnouncesThem)
     // The display's refresh starts voicer, which speaks the number and deletes the request.
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(folder.filePath("capture.wav")); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 10000));
+}
+
+TEST_F(StationProgramTest, CodesAreAppliedAtOnceNotAtTheNextTick)
+{
+    const QString today = QDate::currentDate().toString("yyMMdd");
+    WriteBytes(settings, "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
+                         "[DISPLAY INFOMATION]\r\nTALK SELECT=0\r\n");
+    const QString list = folder.filePath("temp/" + today + ".tmp");
+    WriteBytes(list, "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n");
+    start(first);
+    ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 10000));
+    QThread::msleep(3000); // past the first ticks
+    // The list timer looks every 2 s: five codes each applied within 400 ms would happen
+    // by chance once in three thousand runs.
+    for (int code = 0; code < 5; ++code) {
+        QThread::msleep(300 + code * 170);
+        const QString number = QStringLiteral("10%1").arg(code);
+        ASSERT_TRUE(AppendOperationCode(folder.path(), "A0" + number + "+00000B"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list).contains(number.toLatin1() + '\t'); }, 400))
+            << "code " << number.toStdString();
+    }
 }
 
 TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)

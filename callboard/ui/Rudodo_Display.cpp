@@ -1,7 +1,9 @@
 #include "Rudodo_Display.h"
 
 #include "ActiveWindow.h"
+#include "ChangeWatch.h"
 #include "DisplaySnapshot.h"
+#include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "MarqueeLabel.h"
 #include "NumericValue.h"
@@ -123,6 +125,19 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
     m_listTimer.start(kListFirstMs);
     m_clockTimer.start(kClockMs);
     m_foregroundTimer.start(kForegroundMs);
+
+    // Codes handed over, a lock key released, a ticket drawn: the list pass comes at once.
+    const QString folder = m_services.installationFolder;
+    auto *watch = new ChangeWatch(
+        [folder] {
+            return QStringList{folder, JoinPath(folder, QStringLiteral("temp")), SettingsPathOf(folder),
+                               HandOverPath(folder), TodayListPath(folder)};
+        },
+        this);
+    connect(watch, &ChangeWatch::changed, this, [this] {
+        if (!m_inListTick && m_listTimer.isActive())
+            listTick();
+    });
 }
 
 void Rudodo_Display::buildScreen()
@@ -245,6 +260,10 @@ void Rudodo_Display::keepMaximised()
 
 void Rudodo_Display::listTick()
 {
+    // One pass at a time: the timer stays off while it works, and a notification that
+    // arrives while waits let events run is taken by the pass that runs.
+    m_listTimer.stop();
+    m_inListTick = true;
     keepMaximised();
     if (m_operations.applyPendingOperations() == CallOperations::BatchResult::Applied)
         m_webRefreshCounter = kWebRefreshAfterBatch;
@@ -261,6 +280,7 @@ void Rudodo_Display::listTick()
         }
     }
     updateWaitingPanels();
+    m_inListTick = false;
     m_listTimer.start(kListMs);
 }
 

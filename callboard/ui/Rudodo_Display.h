@@ -70,6 +70,7 @@ private:
     QTimer m_listTimer;
     QTimer m_clockTimer;
     QTimer m_foregroundTimer;
+    bool m_inListTick = false;
 
     QLabel *m_shopName = nullptr;
     QLabel *m_hour = nullptr;

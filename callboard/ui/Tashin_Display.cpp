@@ -1,9 +1,11 @@
 #include "Tashin_Display.h"
 
+#include "ChangeWatch.h"
 #include "IniRedWrt.h"
 #include "MarqueeLabel.h"
 #include "MessagePrompt.h"
 #include "NumericValue.h"
+#include "PathResolver.h"
 #include "Rudodo_Display.h"
 #include "StationSetup.h"
 #include "TerminationSignals.h"
@@ -161,6 +163,14 @@ bool Tashin_Display::startUp(const QString &commandLine)
     m_exitTimer.start(kExitFirstMs);
     m_mergeTimer.start(kMergeFirstMs);
     m_tickerTimer.start();
+
+    // A command file of a handheld terminal is answered at once, not at the next tick.
+    const QString exchange = JoinPath(m_folder, QStringLiteral("pda"));
+    auto *watch = new ChangeWatch([exchange] { return QStringList{exchange}; }, this);
+    connect(watch, &ChangeWatch::changed, this, [this] {
+        if (!m_inExitTick && m_exitTimer.isActive())
+            exitTick();
+    });
     return true;
 }
 
@@ -211,8 +221,12 @@ void Tashin_Display::resizeEvent(QResizeEvent *event)
 
 void Tashin_Display::exitTick()
 {
+    // One pass at a time (the bounded lock wait lets events run).
+    m_exitTimer.stop();
+    m_inExitTick = true;
     // Handheld commands are taken here before the exit request is looked at.
     m_handheld.scanHandheldCommands();
+    m_inExitTick = false;
     if (NumericValue(setting(Section::User, "S_EXIT")) != 0) {
         write(Section::User, "S_EXIT", QStringLiteral("0"));
         m_mergeTimer.stop();

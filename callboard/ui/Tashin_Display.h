@@ -74,5 +74,6 @@ private:
     QTimer m_mergeTimer;
     QTimer m_tickerTimer;
     bool m_endingWithoutWork = false;
+    bool m_inExitTick = false;
     bool m_powerOffRequested = false;
 };
