@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +29,12 @@ protected:
 
 private:
     QString m_caption;
+    // The caption drawn once, with what it was drawn for.
+    QPixmap m_picture;
+    QColor m_pictureColour;
+    QFont m_pictureFont;
+    int m_pictureHeight = 0;
+    qreal m_pictureRatio = 0;
     QTimer m_frameTimer;
     QElapsedTimer m_clock;
     double m_heightsPerSecond = 2.5; // scrolling speed, in line heights per second

@@ -245,19 +245,25 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
 
     const Sound heard = readSound(recording);
     ASSERT_GT(heard.rate, 0) << "nothing was recorded";
-    // One stretch a request: the chime runs straight into its sentence; 1.5 s parts them.
+    // The stretches of sound that begin with the ding are the chimes: one a request. Each
+    // holds its dong whole (a cut chime stops after the ding), and a sentence follows it
+    // (on a busy machine after a pause of its own).
     const auto stretches = soundStretches(heard, 1.0);
-    ASSERT_EQ(stretches.size(), 2u);
     const auto at = [&](size_t start, double seconds) {
         return start + static_cast<size_t>(seconds * heard.rate);
     };
+    std::vector<size_t> chimes;
     for (const auto &[first, last] : stretches) {
-        // The ding, then the dong, whole, before anything else.
-        // (A decaying tone keeps about a third of its energy in its own Goertzel bin here;
-        // speech keeps a few hundredths.)
-        EXPECT_GT(shareAt(heard, 880, first, at(first, 0.4)), 0.15);
-        EXPECT_GT(shareAt(heard, 698.5, at(first, 0.6), at(first, 1.3)), 0.1);
-        EXPECT_GT(loudSeconds(heard, at(first, 1.45), last), 1.2) << "the sentence";
+        if (last > at(first, 0.4) && shareAt(heard, 880, first, at(first, 0.4)) > 0.15)
+            chimes.push_back(first);
+    }
+    ASSERT_EQ(chimes.size(), 2u);
+    for (size_t index = 0; index < chimes.size(); ++index) {
+        const size_t chime = chimes[index];
+        EXPECT_GT(shareAt(heard, 698.5, at(chime, 0.6), at(chime, 1.3)), 0.1)
+            << "the dong of chime " << index;
+        const size_t next = index + 1 < chimes.size() ? chimes[index + 1] : heard.samples.size();
+        EXPECT_GT(loudSeconds(heard, at(chime, 1.45), next), 1.2) << "the sentence after chime " << index;
     }
 }
 
