@@ -164,11 +164,13 @@ HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPat
         return text;
     };
 
+    // The waiting count is published at every merge, before the list is stored.
+    WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QString::number(waiting), settings);
     const QString today = ReadSetting(Section::User, QStringLiteral("TODAY"), settings).trimmed();
     const UpdateResult result = today.isEmpty()
                                     ? UpdateResult::ListUnreadable
                                     : UpdateList(TodayListPath(m_services.installationFolder), true, merge);
-    WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QString::number(waiting), settings);
+
     if (result == UpdateResult::Stored && !added.isEmpty()) {
         // Announced once the list is stored: the display's refresh starts voicer or the chime.
         if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settings)) != 0) {

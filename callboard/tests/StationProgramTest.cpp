@@ -121,7 +121,8 @@ TEST_F(StationProgramTest, LinkedStationTakesInDoneTicketsAndAnnouncesThem)
     const QString list = folder.filePath("temp/" + today + ".tmp");
     ASSERT_TRUE(WaitUntil([&] { return ReadBytes(list).startsWith("012\t10:15:00\t"); }, 10000));
     EXPECT_TRUE(ReadBytes(list).contains("\t2\t" + Sjis("呼") + "\t"));
-    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "MACH CONT", settings), "1");
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadSetting("DISPLAY INFOMATION", "MACH CONT", settings) == "1"; }, 5000));
     // The display's refresh starts voicer, which speaks the number and deletes the request.
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(folder.filePath("capture.wav")); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 10000));
