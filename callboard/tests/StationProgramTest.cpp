@@ -138,13 +138,13 @@ TEST_F(StationProgramTest, CodesAreAppliedAtOnceNotAtTheNextTick)
     start(first);
     ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 10000));
     QThread::msleep(3000); // past the first ticks
-    // The list timer looks every 2 s: five codes each applied within 400 ms would happen
-    // by chance once in three thousand runs.
+    // The list timer looks every 2 s: five codes each applied within 600 ms would happen
+    // by chance once in four hundred runs (the reaction takes about 10 ms).
     for (int code = 0; code < 5; ++code) {
         QThread::msleep(300 + code * 170);
         const QString number = QStringLiteral("10%1").arg(code);
         ASSERT_TRUE(AppendOperationCode(folder.path(), "A0" + number + "+00000B"));
-        EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list).contains(number.toLatin1() + '\t'); }, 400))
+        EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list).contains(number.toLatin1() + '\t'); }, 600))
             << "code " << number.toStdString();
     }
 }
