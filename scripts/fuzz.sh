@@ -2,7 +2,7 @@
 # Builds the fuzz harnesses with clang (libFuzzer, address and undefined behaviour
 # sanitizers) and runs each for the given number of seconds (default 20) from its seed
 # corpus in fuzz/corpus. New inputs go to a scratch folder, never into the repository.
-# Longer by hand:  scripts/fuzz.sh 3600
+# Longer by hand:  scripts/fuzz.sh 3600 (RUDODO_FUZZ_SEED=0 for a seed of its own each run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -15,7 +15,8 @@ for harness in settings daylist codes notifier; do
     mkdir -p "$scratch/$harness"
     echo "fuzzing $harness for ${seconds}s"
     # -rss_limit_mb keeps a run honest about memory; leaks are reported by the sanitizer.
-    build-fuzz/${harness}_fuzzer -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+    # A fixed seed: the same inputs at every run, so that CI repeats what was run here.
+    build-fuzz/${harness}_fuzzer -seed="${RUDODO_FUZZ_SEED:-1}" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/" "$scratch/$harness" "fuzz/corpus/$harness" 2>&1 |
         grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|property failed|SUMMARY)' || true
     if compgen -G "build-fuzz/artifacts/*" >/dev/null; then

@@ -54,7 +54,7 @@ bool ParseListingLine(const QByteArray &rawLine, bool machineListing, const QDat
         if (!match.hasMatch())
             return false;
         entry.FileName = match.captured(6).trimmed();
-        if (entry.FileName == u"." || entry.FileName == u"..")
+        if (entry.FileName.isEmpty() || entry.FileName == u"." || entry.FileName == u"..")
             return false;
         entry.FileType = match.captured(1) == u"d" ? 16 : 0;
         entry.FileSize = match.captured(2).toULongLong();

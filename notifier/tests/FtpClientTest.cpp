@@ -39,6 +39,7 @@ TEST(FtpClientTest, ListingLinesOfBothForms)
          "2024/01/05 00:00:00", 16},
         {"drwxr-xr-x   2 owner    group        4096 Jan  5  2024 ..", false, false, "", 0, "", 0},
         {"total 12", false, false, "", 0, "", 0},
+        {"-rw-r--r-- 1 o o 123 Dec 24 1003    ", false, false, "", 0, "", 0}, // a name of blanks
         {"", false, false, "", 0, "", 0},
     };
     for (const Case &c : cases) {
