@@ -145,24 +145,21 @@ bool AppendRecord(const QString &listPath, const ListRecord &record)
 RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,
                             const std::function<bool(ListRecord &)> &change)
 {
-    bool found = false;
     const UpdateResult result =
         UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
-            found = false;
             const auto span = FindRecord(text, keyText);
             if (!span)
                 return std::nullopt;
             auto record = ListRecord::fromLine(RecordLine(text, *span));
             if (!record) // a short line under the key is left alone
                 return std::nullopt;
-            found = true;
             return change(*record) ? ReplaceRecord(text, *span, *record) : RemoveRecord(text, *span);
         });
     switch (result) {
     case UpdateResult::Stored:
         return RewriteResult::Stored;
-    case UpdateResult::Unchanged:
-        return found ? RewriteResult::Stored : RewriteResult::NotFound;
+    case UpdateResult::Unchanged: // the change gives up only when there is no record to change
+        return RewriteResult::NotFound;
     case UpdateResult::ListMissing:
     case UpdateResult::ListUnreadable:
         return RewriteResult::ListMissing;

@@ -140,15 +140,21 @@ bool McWinFTP::perform(void *handle)
     return true;
 }
 
+void *McWinFTP::prepare(const QString &remotePath)
+{
+    auto *curl = static_cast<CURL *>(m_curl);
+    curl_easy_reset(curl); // the options of the last operation go, the connection stays
+    curl_easy_setopt(curl, CURLOPT_URL, url(remotePath).toUtf8().constData()); // libcurl keeps a copy
+    return curl;
+}
+
 bool McWinFTP::OpenSession()
 {
     if (!m_curl)
         return false;
-    curl_easy_reset(static_cast<CURL *>(m_curl));
-    const QByteArray address = url(QString()).toUtf8();
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_URL, address.constData());
-    curl_easy_setopt(static_cast<CURL *>(m_curl), CURLOPT_NOBODY, 1L);
-    m_open = perform(m_curl);
+    auto *curl = static_cast<CURL *>(prepare(QString()));
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    m_open = perform(curl);
     return m_open;
 }
 
@@ -175,10 +181,7 @@ bool McWinFTP::setCurDir(const QString &directory)
 
 bool McWinFTP::commands(const QStringList &list)
 {
-    auto *curl = static_cast<CURL *>(m_curl);
-    curl_easy_reset(curl);
-    const QByteArray address = url(QString()).toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    auto *curl = static_cast<CURL *>(prepare(QString()));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_slist *quote = nullptr;
     for (const QString &command : list)
@@ -197,10 +200,7 @@ bool McWinFTP::PutFile(const QString &szLocalFile, const QString &szRemoteFile, 
             m_error(12028, QStringLiteral("要求されたアイテムが見つかりませんでした。"));
         return false;
     }
-    auto *curl = static_cast<CURL *>(m_curl);
-    curl_easy_reset(curl);
-    const QByteArray address = url(szRemoteFile).toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    auto *curl = static_cast<CURL *>(prepare(szRemoteFile));
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
     curl_easy_setopt(curl, CURLOPT_READDATA, &local);
@@ -223,10 +223,7 @@ bool McWinFTP::GetFile(const QString &szRemoteFile, const QString &szLocalFile, 
             m_error(12016, QStringLiteral("要求された操作は無効です。"));
         return false;
     }
-    auto *curl = static_cast<CURL *>(m_curl);
-    curl_easy_reset(curl);
-    const QByteArray address = url(szRemoteFile).toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    auto *curl = static_cast<CURL *>(prepare(szRemoteFile));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &local);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, nTransfer == 1 ? 1L : 0L);
@@ -258,14 +255,11 @@ bool McWinFTP::FindFile(const QString &)
     m_found.clear();
     m_foundAt = 0;
     RemoteFile = FTPFile();
-    auto *curl = static_cast<CURL *>(m_curl);
     QByteArray listing;
     bool machine = true;
     const auto list = [&](const char *command) {
         listing.clear();
-        curl_easy_reset(curl);
-        const QByteArray address = url(QString()).toUtf8();
-        curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+        auto *curl = static_cast<CURL *>(prepare(QString()));
         if (command)
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);

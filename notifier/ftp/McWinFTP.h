@@ -56,6 +56,8 @@ public:
 private:
     struct Curl;
     QString url(const QString &remotePath) const;
+    // The handle, its options reset, pointed at a remote path of the current folder.
+    void *prepare(const QString &remotePath);
     bool perform(void *curl);
     bool commands(const QStringList &commands);
     void fail(long code);
