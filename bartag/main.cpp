@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 // The card printer. It examines no argument and allows several copies; it links nothing
 // of the common base, so it finds its installation folder by itself.
@@ -15,6 +18,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") && QFileInfo::exists(aliases))
         qputenv("FONTCONFIG_FILE", QFile::encodeName(aliases));
     QApplication application(argc, argv);
+    // Qt's own texts (standard buttons, the print dialog) in Japanese, as in the other programs.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QTranslator translator;
+    if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
 
     CardPaper window(
         [](const QString &title, const QString &text) { QMessageBox::warning(nullptr, title, text); });

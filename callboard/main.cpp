@@ -4,6 +4,7 @@
 #include "PowerOff.h"
 #include "ProgramStart.h"
 #include "QtMessagePrompt.h"
+#include "Rudodo_InfoA.h"
 #include "SoundPlayer.h"
 #include "StationSetup.h"
 #include "Tashin_Display.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <optional>
 
 // The calling station.
 int main(int argc, char **argv)
@@ -21,20 +23,30 @@ int main(int argc, char **argv)
     const QString installationFolder = InstallationFolderOfExecutable();
     UseInstalledFontAliases(installationFolder);
     QApplication application(argc, argv);
+    UseJapaneseQtTexts();
+    const QString commandLine = CommandLineText(argc, argv);
+    const bool settingsOnly = commandLine == u"-INIT";
 
-    // A second copy ends before it touches anything of the running station.
-    SingleInstance instance(installationFolder, QStringLiteral("callboard"));
-    if (!instance.isFirst())
-        return 0;
-    instance.advertiseTitle(Tashin_Display::kCaption);
+    // A second copy ends before it touches anything of the running station. The settings
+    // dialog alone may open beside a running station: it neither takes the station's place
+    // nor clears its files.
+    std::optional<SingleInstance> instance;
+    if (!settingsOnly) {
+        instance.emplace(installationFolder, QStringLiteral("callboard"));
+        if (!instance->isFirst())
+            return 0;
+        instance->advertiseTitle(Tashin_Display::kCaption);
+    }
 
     QString error;
     if (!PrepareStationFolders(installationFolder, &error)) {
         std::fprintf(stderr, "callboard: %s\n", qPrintable(error));
         return 1;
     }
-    DeleteLeftoverFiles(installationFolder, false);
-    RemoveInterruptedWrites(installationFolder, QDateTime::currentDateTime());
+    if (!settingsOnly) {
+        DeleteLeftoverFiles(installationFolder, false);
+        RemoveInterruptedWrites(installationFolder, QDateTime::currentDateTime());
+    }
 
     QtMessagePrompt prompt;
     FrameServices services;
@@ -45,9 +57,12 @@ int main(int argc, char **argv)
         Table_Network(installationFolder, prompt, [] { return ChooseFolder(nullptr); }).exec();
     };
     services.today = [] { return QDate::currentDate(); };
+    services.openSettings = [installationFolder, &prompt](QWidget *owner) {
+        Rudodo_InfoA(SettingsDialogServices::forInstallation(installationFolder, prompt), owner).exec();
+    };
 
     Tashin_Display frame(services);
-    if (!frame.startUp(CommandLineText(argc, argv)))
+    if (!frame.startUp(commandLine))
         return 0;
     QuitOnTerminationSignals();
     application.exec();

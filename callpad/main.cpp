@@ -17,6 +17,7 @@ int main(int argc, char **argv)
     const QString installationFolder = InstallationFolderOfExecutable();
     UseInstalledFontAliases(installationFolder);
     QApplication application(argc, argv);
+    UseJapaneseQtTexts();
 
     for (const char *folder : {"temp", "log", "pda", "pda/cab"})
         EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)));

@@ -72,20 +72,22 @@ std::optional<QByteArray> readBaseOfChange(const QString &path)
 
 enum class WriteOutcome { Written, Failed, ChangedMeanwhile };
 
-WriteOutcome writeOnce(const QString &path, const QString &section, const QString &key, const QString &value)
+WriteOutcome writeOnce(const QString &path, const QList<SettingEntry> &entries)
 {
     if (isReadOnly(path))
         return WriteOutcome::Failed;
     const auto base = readBaseOfChange(path);
     if (!base)
         return WriteOutcome::Failed;
-    // A line end inside the value would end the key's line and start a line of its own.
-    QString oneLine = value;
-    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
     IniDocument document(*base);
-    document.setValue(section, key, toCp932(oneLine));
+    for (const SettingEntry &entry : entries) {
+        // A line end inside the value would end the key's line and start a line of its own.
+        QString oneLine = entry.value;
+        oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+        document.setValue(entry.section, entry.key, toCp932(oneLine));
+    }
 
-    // The new file is the base plus one key: it may only replace the very base it was
+    // The new file is the base plus these keys: it may only replace the very base it was
     // built from, never a file that another party rewrote meanwhile.
     bool changedMeanwhile = false;
     const auto stillTheBase = [&]() -> std::optional<QByteArray> {
@@ -102,10 +104,10 @@ WriteOutcome writeOnce(const QString &path, const QString &section, const QStrin
     return changedMeanwhile ? WriteOutcome::ChangedMeanwhile : WriteOutcome::Failed;
 }
 
-int writeWithRebuilds(const QString &path, const QString &section, const QString &key, const QString &value)
+int writeWithRebuilds(const QString &path, const QList<SettingEntry> &entries)
 {
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        const WriteOutcome outcome = writeOnce(path, section, key, value);
+        const WriteOutcome outcome = writeOnce(path, entries);
         if (outcome != WriteOutcome::ChangedMeanwhile)
             return outcome == WriteOutcome::Written ? 1 : 0;
     }
@@ -139,15 +141,20 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
 int WriteSetting(const QString &section, const QString &key, const QString &value,
                  const QString &settingsPath)
 {
+    return WriteSettings({{section, key, value}}, settingsPath);
+}
+
+int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath)
+{
     // Writers through a link and writers of the file itself share one lock.
     QString path = ResolvePath(settingsPath);
     if (const QString target = ReplacementTarget(path); !target.isEmpty())
         path = target;
     FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);
-    int result = writeWithRebuilds(path, section, key, value);
+    int result = writeWithRebuilds(path, entries);
     if (result == 0) {
         AddAttributes(path, Attribute::Normal);
-        result = writeWithRebuilds(path, section, key, value);
+        result = writeWithRebuilds(path, entries);
     }
     return result;
 }

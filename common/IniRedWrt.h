@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Access to "rudodo.ini" and to other profile files of the same format (the ticket
@@ -21,6 +22,17 @@ QString ReadSettingOnce(const QString &section, const QString &key, const QStrin
 // that programs writing different keys at the same moment lose neither write.
 int WriteSetting(const QString &section, const QString &key, const QString &value,
                  const QString &settingsPath);
+
+struct SettingEntry
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// Writes several keys in one change of the file, in the given order (a key that is new to
+// its section goes to the section's end), as WriteSetting writes one: all of them or none.
+int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath);
 
 // Sections of "rudodo.ini".
 namespace Section {

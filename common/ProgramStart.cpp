@@ -3,10 +3,14 @@
 #include "FileLock.h"
 #include "PathResolver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
+#include <QTranslator>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -90,4 +94,13 @@ bool FindWindowByTitle(const QString &installationFolder, const QString &text)
             return true;
     }
     return false;
+}
+
+void UseJapaneseQtTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    static QTranslator translator;
+    if (translator.isEmpty() &&
+        translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
 }

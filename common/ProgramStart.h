@@ -23,6 +23,11 @@ void LaunchProgram(const QString &installationFolder, const QString &program, co
 // application object is created; an explicit FONTCONFIG_FILE is left alone.
 void UseInstalledFontAliases(const QString &installationFolder);
 
+// Every text of Qt's own (standard buttons, the folder chooser, edit menus) in Japanese:
+// Qt's translation "qtbase_ja" and a Japanese default locale. Call once the application
+// object exists. Without the translation installed, the texts stay as they are.
+void UseJapaneseQtTexts();
+
 // One running copy per program and installation folder: an advisory lock on a lock file
 // in the installation folder, held for the life of the process and released by the
 // kernel when it dies. The lock file also advertises the program's window title.

@@ -66,6 +66,7 @@ int main(int argc, char **argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     else
         application = std::make_unique<QApplication>(argc, argv);
+    UseJapaneseQtTexts();
 
     NotifierContext context;
     context.installationFolder = installationFolder;

@@ -11,6 +11,7 @@ int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
     QApplication application(argc, argv);
+    UseJapaneseQtTexts();
 
     SingleInstance instance(installationFolder, QStringLiteral("voicer"));
     if (CommandLineText(argc, argv).trimmed().toLower() != u"-zorv" || !instance.isFirst())

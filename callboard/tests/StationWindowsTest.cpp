@@ -55,6 +55,11 @@ protected:
             WriteSetting("TABLE INFOMATION", "HOST", chosenHost, settings);
         };
         frame.today = [] { return QDate(2026, 12, 12); };
+        frame.openSettings = [this](QWidget *) {
+            settingsOpened << QStringLiteral("after %1 messages, FIRST NO %2")
+                                  .arg(prompt.shown().size())
+                                  .arg(ReadSetting("RUDODO1 INFOMATION", "FIRST NO", settings));
+        };
         return frame;
     }
 
@@ -62,7 +67,7 @@ protected:
     QString settings = SettingsPathOf(folder.path());
     QString list = folder.filePath("temp/261212.tmp");
     ScriptedPrompt prompt;
-    QStringList launched, played;
+    QStringList launched, played, settingsOpened;
     QTime now{10, 0, 0};
     int waits = 0, choices = 0;
     QString chosenHost;
@@ -75,6 +80,7 @@ TEST_F(StationWindowsTest, FirstRunWritesDefaultsAndSaysSo)
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.shown()[0].text, "はじめてお使いの方は、各種設定から行って下さい。　　");
     EXPECT_EQ(prompt.shown()[0].title, "番号呼出");
+    EXPECT_EQ(settingsOpened, QStringList{"after 1 messages, FIRST NO 1"}); // over the defaults
     EXPECT_EQ(ReadSetting("RUDODO1 INFOMATION", "FIRST NO", settings), "1");
     EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", settings), "261212");
     EXPECT_EQ(ReadSetting("USER INFOMATION", "MLOCK", settings), "0");
@@ -89,9 +95,11 @@ TEST_F(StationWindowsTest, SettingsOnlySwitchEndsWithoutWork)
 {
     Tashin_Display frame(services());
     EXPECT_FALSE(frame.startUp("-INIT"));
+    EXPECT_EQ(settingsOpened, QStringList{"after 0 messages, FIRST NO "}); // the dialog alone
     EXPECT_FALSE(QFile::exists(settings));
     Tashin_Display lowerCase(services());
     EXPECT_TRUE(lowerCase.startUp("-init")); // any other text starts the station
+    EXPECT_EQ(settingsOpened.size(), 2);     // its first run opens the dialog too
 }
 
 TEST_F(StationWindowsTest, UnreachableHostAsksForAConnection)
@@ -147,7 +155,7 @@ TEST_F(StationWindowsTest, EndCleansUpAndMayPowerOff)
         frame.close();
         EXPECT_EQ(frame.powerOffRequested(), answer == MessagePrompt::Answer::Yes);
         ASSERT_FALSE(prompt.shown().isEmpty());
-        EXPECT_EQ(prompt.shown().last().text, "Windowsをシャットダウンします。　　");
+        EXPECT_EQ(prompt.shown().last().text, "パソコンをシャットダウンします。　　");
         EXPECT_EQ(prompt.shown().last().title, "シャットダウン");
         EXPECT_TRUE(launched.contains("notifier -JWEND"));
         EXPECT_FALSE(QFile::exists(folder.filePath("pda/1.snd")));

@@ -12,6 +12,7 @@
 #include "PictureLabel.h"
 #include "ReceptionList.h"
 #include "ScannerInput.h"
+#include "ShopColours.h"
 #include "StationSetup.h"
 
 #include <QApplication>
@@ -40,15 +41,6 @@ const QString kGridFont = QStringLiteral("Arial Black");
 const QString kTextFont = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kCounterSuffix = QStringLiteral("　へおこし下さい。");
 const QString kOwnTitle = QStringLiteral("番号呼出");
-
-// Colour pairs (background) of "SHOP COLOR"; the text is white. Outside 1 to 8: 3.
-const QColor kShopColours[] = {{255, 154, 206}, {99, 101, 255}, {99, 154, 206}, {99, 154, 49},
-                               {206, 154, 0},   {208, 64, 0},   {176, 0, 0},    {156, 101, 99}};
-
-QColor shopColour(long long value)
-{
-    return kShopColours[(value >= 1 && value <= 8 ? value : 3) - 1];
-}
 
 void paint(QWidget *widget, const QColor &background, const QColor &text)
 {
@@ -84,7 +76,7 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
     // Opening: everything empty and hidden until the first tick fills it in.
     const QString settings = SettingsPathOf(m_services.installationFolder);
     m_shopName->setText(setting(Section::Rudodo1, "USER NAME"));
-    paint(m_shopName, shopColour(NumericValue(setting(Section::Rudodo1, "SHOP COLOR"))), Qt::white);
+    paint(m_shopName, ShopColour(NumericValue(setting(Section::Rudodo1, "SHOP COLOR"))), Qt::white);
     WriteSetting(Section::Ftp, QStringLiteral("FTP BACK"), QString(), settings);
     m_messageLine->setCaption(setting(Section::Display, "MSSG 2"));
     m_messageLine->restartAnimation();
@@ -144,6 +136,7 @@ void Rudodo_Display::buildScreen()
 {
     m_shopName = textLabel(this, kTextFont, Qt::AlignCenter);
     m_shopName->setObjectName(QStringLiteral("lblShopName"));
+    m_shopName->installEventFilter(this);
     m_placement.place(m_shopName, {0, 0, 1180, 100}, 60);
 
     auto *clockPanel = new QWidget(this);
@@ -413,9 +406,17 @@ void Rudodo_Display::clockTick()
     m_clockTimer.start(kClockMs);
 }
 
+bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shopName && event->type() == QEvent::MouseButtonRelease)
+        emit settingsRequested();
+    return QWidget::eventFilter(watched, event);
+}
+
 void Rudodo_Display::foregroundTick()
 {
-    if ((NumericValue(setting(Section::User, "FORM")) & 2) == 0) {
+    // A dialog or message box of our own is open: it keeps the front.
+    if ((NumericValue(setting(Section::User, "FORM")) & 2) == 0 && !QApplication::activeModalWidget()) {
         if (const auto active = CurrentActiveWindow()) {
             if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {
                 window()->raise();

@@ -39,10 +39,13 @@ public:
 
 signals:
     void closed();
+    // The shop name was clicked: the settings dialog is wanted.
+    void settingsRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildScreen();

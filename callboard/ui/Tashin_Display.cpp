@@ -124,14 +124,15 @@ bool Tashin_Display::connectToHost(QString &hostFolder)
 
 bool Tashin_Display::startUp(const QString &commandLine)
 {
-    // The settings dialog opens here once it exists; until then "-INIT" only ends.
     if (commandLine == u"-INIT") {
         m_endingWithoutWork = true;
+        m_services.openSettings(nullptr);
         return false;
     }
     if (NeedsFirstRunDefaults(m_folder)) {
         WriteFirstRunDefaults(m_folder);
         inform(QStringLiteral("はじめてお使いの方は、各種設定から行って下さい。　　"));
+        m_services.openSettings(nullptr);
     }
     QString hostFolder;
     if (!connectToHost(hostFolder)) {
@@ -155,6 +156,9 @@ bool Tashin_Display::startUp(const QString &commandLine)
     m_display = new Rudodo_Display(m_services.station);
     m_displayWindow = m_area->addSubWindow(m_display, Qt::FramelessWindowHint);
     connect(m_display, &Rudodo_Display::closed, this, [this] { m_displayWindow = nullptr; });
+    connect(
+        m_display, &Rudodo_Display::settingsRequested, this, [this] { m_services.openSettings(this); },
+        Qt::QueuedConnection);
     placeOnScreen();
     m_displayWindow->showMaximized();
     m_area->tileSubWindows();
@@ -275,7 +279,7 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
         // Stopped by the system (a service manager, a logout): no question, no power-off.
         if (NumericValue(setting(Section::User, "S_DOWN")) == 1 && !EndingBySignal()) {
             const auto answer = m_services.prompt->ask(
-                {QStringLiteral("シャットダウン"), QStringLiteral("Windowsをシャットダウンします。　　"),
+                {QStringLiteral("シャットダウン"), QStringLiteral("パソコンをシャットダウンします。　　"),
                  MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,
                  MessagePrompt::Answer::Yes});
             m_powerOffRequested = answer == MessagePrompt::Answer::Yes;

@@ -24,6 +24,8 @@ struct FrameServices
     // Runs the modal wait-for-network and connection dialogs.
     std::function<void()> waitForHost;
     std::function<void()> chooseHost;
+    // Runs the modal settings dialog over `owner` (none: on its own).
+    std::function<void(QWidget *owner)> openSettings;
     // Today's date for the day key.
     std::function<QDate()> today;
 };

@@ -5,5 +5,5 @@
 QString ChooseFolder(QWidget *owner)
 {
     return QFileDialog::getExistingDirectory(owner, QStringLiteral("フォルダの選択"), QString(),
-                                             QFileDialog::ShowDirsOnly);
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }

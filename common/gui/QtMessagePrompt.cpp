@@ -75,7 +75,10 @@ MessagePrompt::Answer answerOf(int button)
 
 MessagePrompt::Answer QtMessagePrompt::ask(const Message &message)
 {
-    QMessageBox box(iconOf(message.icon), message.title, message.text, buttonsOf(message.buttons), m_owner);
+    // Texts join their lines with CR LF, as the Windows programs did; Qt wants LF alone.
+    QString text = message.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(iconOf(message.icon), message.title, text, buttonsOf(message.buttons), m_owner);
     box.setDefaultButton(buttonOf(message.defaultAnswer));
     return answerOf(box.exec());
 }

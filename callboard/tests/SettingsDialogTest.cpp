@@ -1,0 +1,318 @@
+// The settings dialog in this process, with scripted message boxes; its web connection test
+// with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
+#include "IniRedWrt.h"
+#include "Rudodo_Display.h"
+#include "Rudodo_InfoA.h"
+#include "ScriptedPrompt.h"
+#include "Tashin_Display.h"
+#include "TestFiles.h"
+#include "TestInstallation.h"
+#include "Waiting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class SettingsDialogTest : public testing::Test
+{
+protected:
+    SettingsDialogServices services()
+    {
+        SettingsDialogServices dialog;
+        dialog.installationFolder = folder.path();
+        dialog.prompt = &prompt;
+        dialog.launch = [this](const QString &program, const QString &switchText) {
+            launched << program + ' ' + switchText;
+        };
+        dialog.openPage = [this](const QUrl &page) { opened << page; };
+        dialog.notifierRunning = [] { return false; };
+        dialog.linkWithTicketMachine = [this](QWidget *) {
+            ++links;
+            WriteSetting("TABLE INFOMATION", "HOST", chosenHost, settings);
+        };
+        dialog.showFirstUseNotice = [this](QWidget *) { ++notices; };
+        dialog.editMailPorts = [this](QWidget *) { ++portDialogs; };
+        dialog.powerOffOffered = false;
+        return dialog;
+    }
+    template <typename T> T *child(QWidget &dialog, const char *name)
+    {
+        T *found = dialog.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Shows the dialog and lets it finish coming up.
+    void open(Rudodo_InfoA &dialog)
+    {
+        dialog.show();
+        ASSERT_TRUE(WaitUntil([&] { return child<QPushButton>(dialog, "cmdOk")->isEnabled(); }, 5000));
+    }
+    QString setting(const char *section, const char *key) { return ReadSetting(section, key, settings); }
+
+    QTemporaryDir folder;
+    QString settings = SettingsPathOf(folder.path());
+    ScriptedPrompt prompt;
+    QStringList launched;
+    QList<QUrl> opened;
+    int links = 0, notices = 0, portDialogs = 0;
+    QString chosenHost;
+};
+
+const QByteArray kStation =
+    "[RUDODO1 INFOMATION]\r\nUSER NAME=A\r\nSHOP COLOR=7\r\nPAGE=1\r\n[USER INFOMATION]\r\nS_DOWN=1\r\n"
+    "[DISPLAY INFOMATION]\r\nMACHI=3\r\nMACHI TIME=1\r\nTIME CALC= 6\r\nNEWS=1\r\nTALK SELECT=1\r\n"
+    "CALL TIME=25\r\n[FTP INFOMATION]\r\nDOMAIN=\r\nFTP MSSG1=" +
+    Sjis("◆営業時間") + "\r\n";
+
+TEST_F(SettingsDialogTest, OpensOverTheFileAndOkWritesWhatWasChosen)
+{
+    WriteBytes(settings, kStation);
+    Rudodo_InfoA dialog(services());
+    EXPECT_FALSE(child<QPushButton>(dialog, "cmdOk")->isEnabled()); // until fully shown
+    open(dialog);
+    EXPECT_EQ(notices, 1); // FST_DSP was empty
+    EXPECT_EQ(setting("USER INFOMATION", "FST_DSP"), "1");
+
+    EXPECT_TRUE(child<QRadioButton>(dialog, "optColour3")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkWaitingTime")->isChecked()); // 3 without HOST: nothing
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkWaitingCount")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkWaitingCount")->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(dialog, "cboMinutes")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(dialog, "cboMinutes")->currentText(), "6");
+    EXPECT_EQ(child<QComboBox>(dialog, "cboCallSeconds")->currentText(), "25");
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkNews")->isEnabled()); // no web service yet
+    EXPECT_FALSE(child<QLineEdit>(dialog, "txtPageText1")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtPageText1")->text(), "◆営業時間");
+    EXPECT_TRUE(child<QCheckBox>(dialog, "chkPowerOff")->isHidden()); // no power-off here
+
+    child<QLineEdit>(dialog, "txtShopName")->setText("さくら歯科");
+    child<QRadioButton>(dialog, "optColour5")->click();
+    child<QCheckBox>(dialog, "chkWaitingTime")->click();
+    child<QComboBox>(dialog, "cboMinutes")->setEditText("200");
+    child<QCheckBox>(dialog, "chkVoice")->click();
+    child<QLineEdit>(dialog, "txtPageText5")->setText("03-1234-5678");
+    // Enter presses OK.
+    child<QLineEdit>(dialog, "txtShopName")->setFocus();
+    QTest::keyClick(child<QLineEdit>(dialog, "txtShopName"), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "USER NAME"), "さくら歯科");
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "SHOP COLOR"), "5");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "MACHI"), "1");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "TIME CALC"), "10"); // 200 is above 180
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "TALK SELECT"), "0");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "NEWS"), "0");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "CALL TIME"), "3");
+    EXPECT_EQ(setting("USER INFOMATION", "S_DOWN"), "0");
+    EXPECT_EQ(setting("FTP INFOMATION", "FTP MSSG5"), "03-1234-5678");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "COUNTER"), "番窓口");
+    EXPECT_TRUE(prompt.shown().isEmpty());
+}
+
+TEST_F(SettingsDialogTest, CancelWritesNothingButWhatTheTestsAndLinkStored)
+{
+    WriteBytes(settings, QByteArray(kStation).replace("S_DOWN=1\r\n", "S_DOWN=1\r\nFST_DSP=1\r\n"));
+    Rudodo_InfoA dialog(services());
+    open(dialog);
+    EXPECT_EQ(notices, 0);
+    child<QLineEdit>(dialog, "txtShopName")->setText("changed");
+    child<QCheckBox>(dialog, "chkVoice")->click();
+
+    // The web account is stored by its test even when the test refuses it.
+    child<QLineEdit>(dialog, "txtWebAccount")->setText(" shop ");
+    child<QLineEdit>(dialog, "txtWebAccountCode")->setText("19123456");
+    child<QPushButton>(dialog, "cmdWebTest")->click();
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_EQ(prompt.shown()[0].text, "設定内容が異なります。　　");
+    EXPECT_EQ(prompt.shown()[0].title, "発券情報の設定");
+    EXPECT_TRUE(launched.isEmpty());
+
+    // Linking: the question first; Cancel opens nothing, OK opens the connection dialog.
+    prompt.queueAnswer(MessagePrompt::Answer::Cancel);
+    child<QPushButton>(dialog, "cmdLink")->click();
+    EXPECT_EQ(links, 0);
+    EXPECT_EQ(prompt.shown()[1].title, "発券機と連動");
+    EXPECT_EQ(prompt.shown()[1].defaultAnswer, MessagePrompt::Answer::Cancel);
+    EXPECT_TRUE(
+        prompt.shown()[1].text.contains("\r\n\r\n ※本機能には「ネットワーク(LAN)」が必要です。　　\r\n"));
+    chosenHost = "/srv/ticket-machine";
+    prompt.queueAnswer(MessagePrompt::Answer::Ok);
+    child<QPushButton>(dialog, "cmdLink")->click();
+    EXPECT_EQ(links, 1);
+    EXPECT_TRUE(child<QCheckBox>(dialog, "chkWaitingCount")->isEnabled());
+
+    QTest::keyClick(&dialog, Qt::Key_Escape); // Esc is Cancel
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "USER NAME"), "A");
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "TALK SELECT"), "1");
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "SHOP COLOR"), "7");
+    EXPECT_EQ(setting("FTP INFOMATION", "FTP USER"), "shop");
+    EXPECT_EQ(setting("FTP INFOMATION", "FTP CODE"), "19123456");
+    EXPECT_EQ(setting("TABLE INFOMATION", "HOST"), "/srv/ticket-machine");
+}
+
+TEST_F(SettingsDialogTest, ButtonsStartProgramsAndOpenTheHelp)
+{
+    WriteBytes(settings, QByteArray(kStation).replace("S_DOWN=1\r\n", "S_DOWN=1\r\nFST_DSP=1\r\n"));
+    WriteBytes(folder.filePath("index.htm"), "page of a web test");
+    Rudodo_InfoA dialog(services());
+    open(dialog);
+    child<QPushButton>(dialog, "cmdBarcodes")->click();
+    EXPECT_EQ(launched, QStringList{"bartag -zorv"});
+    child<QPushButton>(dialog, "cmdMailPorts")->click();
+    EXPECT_EQ(portDialogs, 1);
+
+    child<QPushButton>(dialog, "cmdHelp")->click(); // no help page installed
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_TRUE(prompt.shown()[0].text.contains("help/index.htm"));
+    EXPECT_TRUE(opened.isEmpty());
+    QDir(folder.path()).mkdir("help");
+    WriteBytes(folder.filePath("help/index.htm"), "<html></html>");
+    child<QPushButton>(dialog, "cmdHelp")->click();
+    QTest::mouseClick(child<QLabel>(dialog, "lblDetails"), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QDir(folder.path()).canonicalPath() + "/help/index.htm"));
+    EXPECT_EQ(opened[1].fragment(), "security");
+
+    dialog.reject();
+    EXPECT_FALSE(QFile::exists(folder.filePath("index.htm"))); // closing deletes the test's page
+}
+
+TEST_F(SettingsDialogTest, FirstStartOpensTheDialogAndTheStationRunsWithItsChoice)
+{
+    FrameServices frame;
+    frame.station = {folder.path(), [] { return QTime(10, 0); }, [](const QString &, const QString &) {},
+                     [](const QString &) {}};
+    frame.prompt = &prompt;
+    frame.waitForHost = [] {};
+    frame.chooseHost = [] {};
+    frame.today = [] { return QDate(2026, 12, 12); };
+    int dialogs = 0;
+    frame.openSettings = [&](QWidget *owner) {
+        ++dialogs;
+        Rudodo_InfoA dialog(services(), owner);
+        QTimer::singleShot(0, &dialog, [&] {
+            ASSERT_TRUE(WaitUntil([&] { return child<QPushButton>(dialog, "cmdOk")->isEnabled(); }, 5000));
+            child<QLineEdit>(dialog, "txtShopName")->setText("さくら歯科");
+            child<QCheckBox>(dialog, "chkKeypad")->setChecked(false);
+            child<QCheckBox>(dialog, "chkFrameButtons")->setChecked(true);
+            child<QPushButton>(dialog, "cmdOk")->click();
+        });
+        dialog.exec();
+    };
+    Tashin_Display station(frame);
+    ASSERT_TRUE(station.startUp(""));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(prompt.shown()[0].text, "はじめてお使いの方は、各種設定から行って下さい。　　");
+    EXPECT_EQ(notices, 1);
+    const QLabel *shopName = station.display()->findChild<QLabel *>("lblShopName");
+    ASSERT_NE(shopName, nullptr);
+    EXPECT_EQ(shopName->text(), "さくら歯科");
+    EXPECT_EQ(setting("USER INFOMATION", "K_ANNAI"), "0");
+
+    // A click on the shop name opens the dialog on the running station.
+    QTest::mouseClick(const_cast<QLabel *>(shopName), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return dialogs == 2; }, 5000));
+    station.close();
+}
+
+// The web connection test through the real notifier.
+class WebConnectionTest : public SettingsDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        QProcess probe;
+        probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
+        QString error;
+        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        QDir(folder.path()).mkpath("temp");
+        QDir(folder.path()).mkpath("Log");
+        port = 45000 + int(::getpid() % 5000); // apart from the other tests' servers
+        WriteBytes(folder.filePath("hkserver.ini"), "0004 127.0.0.1\r\n0005 example.jp\r\n");
+        WriteBytes(settings, "[USER INFOMATION]\r\nFST_DSP=1\r\nTODAY=" +
+                                 QDate::currentDate().toString("yyMMdd").toLatin1() +
+                                 "\r\n[FTP INFOMATION]\r\nFTP PORT=" + QByteArray::number(port) + "\r\n");
+        server.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port),
+                                          "-w", "-d", remote.path(), "-u", "exampleshop", "-P", "zw123456"});
+        ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QProcess connect;
+                connect.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
+                return connect.waitForFinished(2000) && connect.exitCode() == 0;
+            },
+            10000));
+    }
+    void TearDown() override
+    {
+        server.kill();
+        server.waitForFinished(5000);
+    }
+
+    QTemporaryDir remote;
+    QProcess server;
+    int port = 0;
+};
+
+TEST_F(WebConnectionTest, SuccessfulTestEnablesThePageTexts)
+{
+    SettingsDialogServices real = SettingsDialogServices::forInstallation(folder.path(), prompt);
+    real.openPage = [](const QUrl &) {};
+    Rudodo_InfoA dialog(real);
+    open(dialog);
+    auto *pageText = child<QLineEdit>(dialog, "txtPageText0");
+    EXPECT_FALSE(pageText->isEnabled());
+    child<QLineEdit>(dialog, "txtWebAccount")->setText("shop");
+    child<QLineEdit>(dialog, "txtWebAccountCode")->setText("20123456");
+    child<QPushButton>(dialog, "cmdWebTest")->click();
+    EXPECT_FALSE(child<QPushButton>(dialog, "cmdWebTest")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(dialog, "txtWebAccount")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dialog, "cmdOk")->isEnabled()); // OK and Cancel stay usable
+
+    // The dialog waits for the notifier's window to go, then looks at DOMAIN.
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isWebTestRunning(); }, 90000));
+    EXPECT_EQ(setting("FTP INFOMATION", "DOMAIN"), "example.jp");
+    EXPECT_TRUE(pageText->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(dialog, "chkNews")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dialog, "cmdWebTest")->isEnabled());
+    EXPECT_TRUE(QFile::exists(remote.filePath("index.html"))); // the notifier published its page
+    dialog.reject();
+    EXPECT_FALSE(QFile::exists(folder.filePath("index.htm")));
+}
+
+TEST_F(WebConnectionTest, FailedTestKeepsThePageTextsDisabled)
+{
+    server.kill(); // nobody answers
+    server.waitForFinished(5000);
+    SettingsDialogServices real = SettingsDialogServices::forInstallation(folder.path(), prompt);
+    Rudodo_InfoA dialog(real);
+    open(dialog);
+    child<QLineEdit>(dialog, "txtWebAccount")->setText("shop");
+    child<QLineEdit>(dialog, "txtWebAccountCode")->setText("20123456");
+    child<QPushButton>(dialog, "cmdWebTest")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.isWebTestRunning(); }, 90000));
+    EXPECT_EQ(setting("FTP INFOMATION", "DOMAIN"), "");
+    EXPECT_FALSE(child<QLineEdit>(dialog, "txtPageText0")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(dialog, "txtWebAccount")->isEnabled());
+}
+
+} // namespace

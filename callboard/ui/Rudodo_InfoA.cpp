@@ -1,0 +1,656 @@
+#include "Rudodo_InfoA.h"
+
+#include "ChooseFolder.h"
+#include "ConnectionDialogs.h"
+#include "IniRedWrt.h"
+#include "MessagePrompt.h"
+#include "NumericValue.h"
+#include "PathResolver.h"
+#include "PowerOff.h"
+#include "ProgramStart.h"
+#include "ShopColours.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+constexpr int kFirstTestTickMs = 100;
+constexpr int kTestTickMs = 1500;
+constexpr int kLinkHourglassMs = 1500;
+const QString kNotifierTitle = QStringLiteral("お知らせメール/Web");
+const QString kHelpPage = QStringLiteral("help/index.htm");
+const QString kSecuritySection = QStringLiteral("security");
+const QColor kPressedPage(0, 255, 255);
+
+// "詳細はこちら": blue, red while the pointer is over it.
+class LinkLabel : public QLabel
+{
+public:
+    LinkLabel(const QString &text, std::function<void()> clicked, QWidget *parent)
+        : QLabel(text, parent), m_clicked(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+        QFont underlined = font();
+        underlined.setUnderline(true);
+        setFont(underlined);
+        paint(Qt::blue);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { paint(Qt::red); }
+    void leaveEvent(QEvent *) override { paint(Qt::blue); }
+    void mouseReleaseEvent(QMouseEvent *) override { m_clicked(); }
+
+private:
+    void paint(const QColor &colour)
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        setPalette(palette);
+    }
+    std::function<void()> m_clicked;
+};
+
+// A picture of the buttons at the right of a window's title bar.
+QPixmap frameButtonsPicture(const QStyle *style)
+{
+    const int size = 18;
+    QPixmap picture(3 * size + 4, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    int x = 0;
+    for (const auto button :
+         {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton}) {
+        painter.drawPixmap(x, 0, style->standardIcon(button).pixmap(size, size));
+        x += size + 2;
+    }
+    return picture;
+}
+
+QLabel *note(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    label->setPalette(palette);
+    return label;
+}
+
+QLineEdit *lineEdit(const char *name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    return field;
+}
+
+QCheckBox *checkBox(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QPushButton *pushButton(const QString &caption, const char *name, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox *comboBox(const QStringList &items, bool editable, const char *name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setEditable(editable);
+    box->setMinimumContentsLength(4);
+    return box;
+}
+
+// Shows a stored value in a list: the item of the same text or number, else the text itself.
+void showInList(QComboBox *box, const QString &value)
+{
+    int index = box->findText(value);
+    for (int item = 0; index < 0 && item < box->count(); ++item)
+        if (DecimalNumericValue(box->itemText(item)) == DecimalNumericValue(value))
+            index = item;
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+    } else if (box->isEditable()) {
+        box->setEditText(value);
+    } else {
+        box->addItem(value);
+        box->setCurrentIndex(box->count() - 1);
+    }
+}
+
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets, bool stretch = true)
+{
+    auto *holder = new QWidget(parent);
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    if (stretch)
+        layout->addStretch();
+    return holder;
+}
+
+QGroupBox *group(const QString &title, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setSpacing(6);
+    return box;
+}
+
+} // namespace
+
+const QString Rudodo_InfoA::kCaption = QStringLiteral("発券情報の設定");
+
+SettingsDialogServices SettingsDialogServices::forInstallation(const QString &installationFolder,
+                                                               MessagePrompt &prompt)
+{
+    SettingsDialogServices services;
+    services.installationFolder = installationFolder;
+    services.prompt = &prompt;
+    services.launch = [installationFolder](const QString &program, const QString &switchText) {
+        LaunchProgram(installationFolder, program, switchText);
+    };
+    services.openPage = [](const QUrl &page) { QDesktopServices::openUrl(page); };
+    services.notifierRunning = [installationFolder] {
+        return FindWindowByTitle(installationFolder, kNotifierTitle);
+    };
+    services.linkWithTicketMachine = [installationFolder, &prompt](QWidget *owner) {
+        Table_Network(
+            installationFolder, prompt, [owner] { return ChooseFolder(owner); }, owner)
+            .exec();
+    };
+    services.showFirstUseNotice = [installationFolder](QWidget *owner) {
+        First_Info(installationFolder, owner).exec();
+    };
+    services.editMailPorts = [installationFolder](QWidget *owner) {
+        Mail_Port(installationFolder, owner).exec();
+    };
+    services.powerOffOffered = PowerOffAvailable();
+    return services;
+}
+
+Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
+    : QDialog(parent), m_services(std::move(services)),
+      m_settings(SettingsPathOf(m_services.installationFolder))
+{
+    setObjectName(QStringLiteral("Rudodo_InfoA"));
+    setWindowTitle(kCaption);
+    QFont dialogFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    dialogFont.setPointSize(10);
+    setFont(dialogFont);
+
+    auto *pageRow = new QHBoxLayout;
+    m_pageButtons[0] = pushButton(QStringLiteral("画面選択"), "cmdScreenPage", this);
+    m_pageButtons[1] = pushButton(QStringLiteral("お知らせWeb"), "cmdWebPage", this);
+    for (int page = 0; page < 2; ++page) {
+        m_pageButtons[page]->setMinimumWidth(140);
+        pageRow->addWidget(m_pageButtons[page]);
+        connect(m_pageButtons[page], &QPushButton::clicked, this, [this, page] { showPage(page); });
+    }
+    pageRow->addStretch();
+
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildScreenPage());
+    m_pages->addWidget(buildWebPage());
+
+    m_ok = pushButton(QStringLiteral("OK"), "cmdOk", this);
+    m_ok->setDefault(true); // Enter presses OK; Esc is Cancel, as in every dialog
+    m_cancel = pushButton(QStringLiteral("ｷｬﾝｾﾙ"), "cmdCancel", this);
+    auto *help = pushButton(QStringLiteral("ヘルプ"), "cmdHelp", this);
+    auto *barcodes = pushButton(QStringLiteral("ﾊﾞｰｺｰﾄﾞ印刷"), "cmdBarcodes", this);
+    auto *link = pushButton(QStringLiteral("発券機と連動"), "cmdLink", this);
+    auto *buttonRow = new QHBoxLayout;
+    for (QPushButton *button : {m_ok, m_cancel, help, barcodes, link}) {
+        button->setMinimumWidth(110);
+        buttonRow->addWidget(button);
+    }
+    buttonRow->insertStretch(2);
+    m_ok->setEnabled(false); // usable once the dialog is fully shown
+    m_cancel->setEnabled(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addLayout(pageRow);
+    layout->addWidget(m_pages);
+    layout->addLayout(buttonRow);
+
+    connect(m_ok, &QPushButton::clicked, this, &Rudodo_InfoA::store);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { openHelp(QString()); });
+    connect(barcodes, &QPushButton::clicked, this,
+            [this] { m_services.launch(QStringLiteral("bartag"), QStringLiteral("-zorv")); });
+    connect(link, &QPushButton::clicked, this, &Rudodo_InfoA::linkWithTicketMachine);
+    m_testTimer.setSingleShot(true);
+    connect(&m_testTimer, &QTimer::timeout, this, &Rudodo_InfoA::webTestTick);
+
+    showPage(0);
+    loadForm();
+    // Above every other window while it comes up; back in the normal order once active.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_raisedWhileLoading = true;
+}
+
+Rudodo_InfoA::~Rudodo_InfoA()
+{
+    while (m_busyCursors > 0)
+        setBusy(false);
+}
+
+QWidget *Rudodo_InfoA::buildScreenPage()
+{
+    auto *page = new QWidget(this);
+
+    auto *title = group(QStringLiteral("■タイトル名称"), page);
+    m_shopName = lineEdit("txtShopName", title);
+    m_shopName->setMinimumWidth(300);
+    title->layout()->addWidget(m_shopName);
+
+    auto *colours = group(QStringLiteral("■タイトル色の設定"), page);
+    auto *colourGroup = new QButtonGroup(colours);
+    auto *colourRow = new QHBoxLayout;
+    const QString numbers = QStringLiteral("①②③④⑤⑥");
+    for (int colour = 0; colour < 6; ++colour) {
+        auto *button = new QRadioButton(numbers.mid(colour, 1), colours);
+        button->setObjectName(QStringLiteral("optColour%1").arg(colour + 1));
+        const QColor background = ShopColour(colour + 1);
+        button->setStyleSheet(
+            QStringLiteral("QRadioButton { background: %1; color: white; padding: 6px 10px; "
+                           "font-weight: bold; }")
+                .arg(background.name()));
+        colourGroup->addButton(button, colour + 1);
+        colourRow->addWidget(button);
+        m_colours[colour] = button;
+    }
+    colourRow->addStretch();
+    qobject_cast<QVBoxLayout *>(colours->layout())->addLayout(colourRow);
+    colours->layout()->addWidget(note(QStringLiteral("※設定内容は次回起動から有効になります。"), colours));
+
+    auto *screen = group(QStringLiteral("■画面設定"), page);
+    auto *screenGroup = new QButtonGroup(screen);
+    const QStringList screenCaptions = {QStringLiteral("通常モニタを使う"), QStringLiteral("モニタ２を使う"),
+                                        QStringLiteral("モニタ３を使う")};
+    for (int choice = 0; choice < 3; ++choice) {
+        m_screens[choice] = new QRadioButton(screenCaptions[choice], screen);
+        m_screens[choice]->setObjectName(QStringLiteral("optScreen%1").arg(choice));
+        screenGroup->addButton(m_screens[choice], choice);
+        screen->layout()->addWidget(m_screens[choice]);
+    }
+    screen->layout()->addWidget(
+        note(QStringLiteral("※モニタ２,３を使うには別途モニタを用意して、デュアルモニタ機能をお使い下さい。"),
+             screen));
+    m_keypad = checkBox(QStringLiteral("番号入力画面を表示する"), "chkKeypad", screen);
+    screen->layout()->addWidget(m_keypad);
+    auto *picture = new QLabel(screen);
+    picture->setPixmap(frameButtonsPicture(style()));
+    m_frameButtons = checkBox(QStringLiteral("表示する"), "chkFrameButtons", screen);
+    screen->layout()->addWidget(
+        row(screen, {new QLabel(QStringLiteral("画面右上のコントロールボタン"), screen), picture,
+                     new QLabel(QStringLiteral("を"), screen), m_frameButtons}));
+
+    auto *messages = group(QStringLiteral("■画面メッセージ"), page);
+    m_bandMessage = lineEdit("txtBandMessage", messages);
+    m_news = checkBox(QStringLiteral("最新のニューストピックスを表示する"), "chkNews", messages);
+    m_scrollingMessage = lineEdit("txtScrollingMessage", messages);
+    m_fixedMessage = lineEdit("txtFixedMessage", messages);
+    m_waitingTime = checkBox(QStringLiteral("「ただ今のお待ち時間」を表示する"), "chkWaitingTime", messages);
+    m_minutes = comboBox(kMinutesPerPersonItems, true, "cboMinutes", messages);
+    m_waitingCount =
+        checkBox(QStringLiteral("「ただ今のお待ち人数」を表示する"), "chkWaitingCount", messages);
+    m_voice = checkBox(QStringLiteral("音声呼出を使用する"), "chkVoice", messages);
+    m_descending = checkBox(QStringLiteral("番号を大きい順に表示する"), "chkDescending", messages);
+    m_powerOff =
+        checkBox(QStringLiteral("本プログラムの終了時に、パソコンをｼｬｯﾄﾀﾞｳﾝする"), "chkPowerOff", messages);
+    m_callSeconds = comboBox(kCallSecondsItems, false, "cboCallSeconds", messages);
+    auto *messageLayout = messages->layout();
+    messageLayout->addWidget(m_bandMessage);
+    messageLayout->addWidget(m_news);
+    messageLayout->addWidget(
+        note(QStringLiteral("※上記メッセージを 「ダブルクリック」 すると画面を終了します。"), messages));
+    messageLayout->addWidget(m_scrollingMessage);
+    messageLayout->addWidget(m_fixedMessage);
+    messageLayout->addWidget(m_waitingTime);
+    messageLayout->addWidget(row(messages, {new QLabel(QStringLiteral("　　目安時間"), messages), m_minutes,
+                                            new QLabel(QStringLiteral("分"), messages)}));
+    messageLayout->addWidget(
+        row(messages, {m_waitingCount, note(QStringLiteral("※発券機と連動で有効"), messages)}));
+    messageLayout->addWidget(
+        row(messages,
+            {m_voice, note(QStringLiteral("※音声合成エンジン eSpeak NG を採用しています。"), messages)}));
+    messageLayout->addWidget(m_descending);
+    messageLayout->addWidget(m_powerOff);
+    messageLayout->addWidget(row(messages, {new QLabel(QStringLiteral("案内番号点灯時間"), messages),
+                                            m_callSeconds, new QLabel(QStringLiteral("秒"), messages)}));
+
+    // The two waiting displays exclude each other.
+    connect(m_waitingTime, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            m_waitingCount->setChecked(false);
+    });
+    connect(m_waitingCount, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (ticked)
+            m_waitingTime->setChecked(false);
+    });
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(title);
+    left->addWidget(colours);
+    left->addWidget(screen);
+    left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(messages);
+    right->addStretch();
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addLayout(left, 1);
+    layout->addLayout(right, 1);
+    return page;
+}
+
+QWidget *Rudodo_InfoA::buildWebPage()
+{
+    auto *page = new QWidget(this);
+
+    auto *account = group(QStringLiteral("■お知らせWebの接続"), page);
+    m_webAccount = lineEdit("txtWebAccount", account);
+    m_webAccountCode = lineEdit("txtWebAccountCode", account);
+    m_webTest = pushButton(QStringLiteral("接続確認"), "cmdWebTest", account);
+    auto *ports = pushButton(QStringLiteral("ﾒｰﾙのﾎﾟｰﾄ番号..."), "cmdMailPorts", account);
+    auto *details = new LinkLabel(
+        QStringLiteral("詳細はこちら"), [this] { openHelp(kSecuritySection); }, account);
+    details->setObjectName(QStringLiteral("lblDetails"));
+    auto *fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("ユーザー名"), account), 0, 0);
+    fields->addWidget(m_webAccount, 0, 1);
+    fields->addWidget(m_webTest, 0, 2);
+    fields->addWidget(new QLabel(QStringLiteral("ユーザーID."), account), 1, 0);
+    fields->addWidget(m_webAccountCode, 1, 1);
+    fields->addWidget(ports, 1, 2);
+    fields->setColumnStretch(1, 1);
+    qobject_cast<QVBoxLayout *>(account->layout())->addLayout(fields);
+    account->layout()->addWidget(
+        note(QStringLiteral(
+                 "※弊社からお知らせした「ユーザー名」と「ユーザーID」を入力後、設定が正しく行われたか接続確認"
+                 "を行ってください。接続が完了すると「お知らせWeb」がご利用可能になります。"),
+             account));
+    account->layout()->addWidget(row(
+        account,
+        {note(QStringLiteral("※接続確認の際、ウイルス駆除ソフト及び、パソコンのセキュリティ(ファイヤウォー"
+                             "ル)等が、警告メッセージを表示する場合があります。"),
+              account),
+         details},
+        false));
+
+    auto *texts = group(QStringLiteral("■お知らせWebの表示内容"), page);
+    auto *grid = new QGridLayout;
+    const QStringList captions = {QStringLiteral("ユーザー名"),         QStringLiteral("メッセージ1"),
+                                  QStringLiteral("メッセージ2"),        QStringLiteral("メッセージ3"),
+                                  QStringLiteral("メッセージ4 (注1) "), QStringLiteral("電話番号　(注2)")};
+    int gridRow = 0;
+    for (int line = 0; line < 6; ++line) {
+        auto *caption = new QLabel(captions[line], texts);
+        m_pageTexts[line] = lineEdit(QStringLiteral("txtPageText%1").arg(line).toLatin1().constData(), texts);
+        grid->addWidget(caption, gridRow, 0);
+        grid->addWidget(m_pageTexts[line], gridRow, 1);
+        m_pageTextWidgets << caption << m_pageTexts[line];
+        ++gridRow;
+        if (line == 0) {
+            auto *sample = new QLabel(QStringLiteral("○○○ △△△… 番の方をお呼びしています。"), texts);
+            grid->addWidget(sample, gridRow++, 1);
+            m_pageTextWidgets << sample;
+        }
+    }
+    grid->setColumnStretch(1, 1);
+    qobject_cast<QVBoxLayout *>(texts->layout())->addLayout(grid);
+    texts->layout()->addWidget(
+        note(QStringLiteral("注１)メッセージ４はスクロール(流れ)文字指定です。"), texts));
+    texts->layout()->addWidget(
+        note(QStringLiteral(
+                 "注2)電話番号を記載される場合は、必ず市外局番から「-」付きで記入して下さい。　不要なユーザー"
+                 "様は空白にして下さい。"),
+             texts));
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->addWidget(account);
+    layout->addWidget(texts);
+    layout->addStretch();
+
+    connect(m_webTest, &QPushButton::clicked, this, &Rudodo_InfoA::startWebTest);
+    connect(ports, &QPushButton::clicked, this, [this] { m_services.editMailPorts(this); });
+    return page;
+}
+
+void Rudodo_InfoA::showPage(int page)
+{
+    for (QPushButton *button : m_pageButtons)
+        button->setStyleSheet(QString());
+    m_pageButtons[page]->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; border: 1px solid #5a8a8a; padding: 5px; }")
+            .arg(kPressedPage.name()));
+    m_pages->setCurrentIndex(page);
+}
+
+void Rudodo_InfoA::loadForm()
+{
+    setBusy(true);
+    m_form = LoadSettingsForm(m_settings, m_services.powerOffOffered);
+    m_shopName->setText(m_form.shopName);
+    m_colours[m_form.shopColour - 1]->setChecked(true);
+    m_screens[m_form.screen]->setChecked(true);
+    m_keypad->setChecked(m_form.keypad);
+    m_frameButtons->setChecked(m_form.frameButtons);
+    m_bandMessage->setText(m_form.bandMessage);
+    m_news->setChecked(m_form.news);
+    m_scrollingMessage->setText(m_form.scrollingMessage);
+    m_fixedMessage->setText(m_form.fixedMessage);
+    m_waitingTime->setChecked(m_form.waitingTime);
+    m_waitingCount->setChecked(m_form.waitingCount);
+    m_waitingCount->setEnabled(m_form.linked);
+    showInList(m_minutes, m_form.minutesPerPerson);
+    m_minutes->setEnabled(m_form.fixedMinutes);
+    m_voice->setChecked(m_form.voice);
+    m_descending->setChecked(m_form.descending);
+    m_powerOff->setVisible(m_form.powerOffOffered);
+    m_powerOff->setChecked(m_form.powerOff);
+    showInList(m_callSeconds, m_form.callSeconds);
+    m_webAccount->setText(m_form.webAccount);
+    m_webAccountCode->setText(m_form.webAccountCode);
+    for (int line = 0; line < 6; ++line)
+        m_pageTexts[line]->setText(m_form.pageTexts[line]);
+    applyWebServiceState();
+    setBusy(false);
+}
+
+void Rudodo_InfoA::applyWebServiceState()
+{
+    for (QWidget *widget : m_pageTextWidgets)
+        widget->setEnabled(m_form.webServiceSet);
+    m_news->setEnabled(m_form.webServiceSet);
+}
+
+SettingsForm Rudodo_InfoA::formFromControls() const
+{
+    SettingsForm form = m_form;
+    form.shopName = m_shopName->text();
+    for (int colour = 0; colour < 6; ++colour)
+        if (m_colours[colour]->isChecked())
+            form.shopColour = colour + 1;
+    for (int choice = 0; choice < 3; ++choice)
+        if (m_screens[choice]->isChecked())
+            form.screen = choice;
+    form.keypad = m_keypad->isChecked();
+    form.frameButtons = m_frameButtons->isChecked();
+    form.bandMessage = m_bandMessage->text();
+    form.news = m_news->isEnabled() && m_news->isChecked();
+    form.scrollingMessage = m_scrollingMessage->text();
+    form.fixedMessage = m_fixedMessage->text();
+    form.setWaitingTime(m_waitingTime->isChecked());
+    form.setWaitingCount(m_waitingCount->isChecked());
+    form.minutesPerPerson = m_minutes->currentText();
+    form.voice = m_voice->isChecked();
+    form.descending = m_descending->isChecked();
+    form.powerOff = m_powerOff->isChecked();
+    form.callSeconds = m_callSeconds->currentText();
+    for (int line = 0; line < 6; ++line)
+        form.pageTexts[line] = m_pageTexts[line]->text();
+    return form;
+}
+
+void Rudodo_InfoA::store()
+{
+    if (WriteSettings(SettingsToStore(formFromControls()), m_settings) == 0) {
+        // Nothing was written: say so and keep what was typed.
+        m_services.prompt->ask({kCaption, QStringLiteral("設定を保存できませんでした。　　"),
+                                MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok,
+                                MessagePrompt::Answer::Ok});
+        return;
+    }
+    accept();
+}
+
+void Rudodo_InfoA::done(int result)
+{
+    m_testTimer.stop();
+    // The status page that the notifier built for a web test is not kept.
+    QFile::remove(JoinPath(m_services.installationFolder, QStringLiteral("index.htm")));
+    while (m_busyCursors > 0)
+        setBusy(false);
+    QDialog::done(result);
+}
+
+void Rudodo_InfoA::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        m_ok->setEnabled(true);
+        m_cancel->setEnabled(true);
+        if (ReadSetting(Section::User, QStringLiteral("FST_DSP"), m_settings).isEmpty()) {
+            m_services.showFirstUseNotice(this);
+            WriteSetting(Section::User, QStringLiteral("FST_DSP"), QStringLiteral("1"), m_settings);
+        }
+    });
+}
+
+bool Rudodo_InfoA::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_raisedWhileLoading && windowHandle()) {
+        m_raisedWhileLoading = false;
+        // Changed on the native window only: the widget's own flags would hide and re-show it.
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+    }
+    return QDialog::event(event);
+}
+
+void Rudodo_InfoA::startWebTest()
+{
+    WriteSettings(WebAccountToStore(m_webAccount->text(), m_webAccountCode->text()), m_settings);
+    if (!IsWebAccountAcceptable(m_webAccount->text(), m_webAccountCode->text())) {
+        m_services.prompt->ask({kCaption, QStringLiteral("設定内容が異なります。　　"),
+                                MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok,
+                                MessagePrompt::Answer::Ok});
+        return;
+    }
+    m_services.launch(QStringLiteral("notifier"), QStringLiteral("-JWEB"));
+    setBusy(true);
+    for (QWidget *widget : {static_cast<QWidget *>(m_webAccount), static_cast<QWidget *>(m_webAccountCode),
+                            static_cast<QWidget *>(m_webTest)})
+        widget->setEnabled(false);
+    m_testTimer.start(kFirstTestTickMs);
+}
+
+void Rudodo_InfoA::webTestTick()
+{
+    m_testTimer.stop();
+    if (m_services.notifierRunning()) {
+        m_testTimer.start(kTestTickMs);
+        return;
+    }
+    m_form.webServiceSet = !ReadSetting(Section::Ftp, QStringLiteral("DOMAIN"), m_settings).isEmpty();
+    applyWebServiceState();
+    for (QWidget *widget : {static_cast<QWidget *>(m_webAccount), static_cast<QWidget *>(m_webAccountCode),
+                            static_cast<QWidget *>(m_webTest)})
+        widget->setEnabled(true);
+    setBusy(false);
+}
+
+void Rudodo_InfoA::linkWithTicketMachine()
+{
+    const QString title = QStringLiteral("発券機と連動");
+    if (ReadSetting(Section::Table, QStringLiteral("HOST"), m_settings).isEmpty()) {
+        const QString text =
+            QStringLiteral("番号呼出を弊社「ヨナル シリーズ」の番号案内と連動します。　　\r\n\r\n"
+                           " ※本機能には「ネットワーク(LAN)」が必要です。　　\r\n"
+                           " ※番号呼出を単独でお使いの場合は、設定する必要はございません。　　");
+        const auto answer =
+            m_services.prompt->ask({title, text, MessagePrompt::Icon::Warning,
+                                    MessagePrompt::Buttons::OkCancel, MessagePrompt::Answer::Cancel});
+        if (answer != MessagePrompt::Answer::Ok)
+            return;
+    }
+    m_services.linkWithTicketMachine(this);
+    const bool linked = !ReadSetting(Section::Table, QStringLiteral("HOST"), m_settings).isEmpty();
+    m_form.setLinked(linked);
+    if (!linked)
+        m_waitingCount->setChecked(false);
+    m_waitingCount->setEnabled(linked);
+}
+
+void Rudodo_InfoA::openHelp(const QString &section)
+{
+    const QString page = JoinPath(m_services.installationFolder, kHelpPage);
+    if (!QFile::exists(ResolvePath(page))) {
+        // There is no online help to fall back on.
+        m_services.prompt->ask(
+            {kCaption, QStringLiteral("ヘルプファイル（help/index.htm）が見つかりません。　　"),
+             MessagePrompt::Icon::Information, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(ResolvePath(page));
+    if (!section.isEmpty()) {
+        url.setFragment(section);
+        setBusy(true);
+        QTimer::singleShot(kLinkHourglassMs, this, [this] {
+            if (m_busyCursors > 0)
+                setBusy(false);
+        });
+    }
+    m_services.openPage(url);
+}
+
+void Rudodo_InfoA::setBusy(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_busyCursors;
+    } else if (m_busyCursors > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_busyCursors;
+    }
+}
