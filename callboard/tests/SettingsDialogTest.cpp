@@ -1,6 +1,7 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
 #include "IniRedWrt.h"
+#include "ProgramStart.h"
 #include "Rudodo_Display.h"
 #include "Rudodo_InfoA.h"
 #include "ScriptedPrompt.h"
@@ -13,10 +14,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +317,34 @@ TEST_F(WebConnectionTest, FailedTestKeepsThePageTextsDisabled)
     EXPECT_EQ(setting("FTP INFOMATION", "DOMAIN"), "");
     EXPECT_FALSE(child<QLineEdit>(dialog, "txtPageText0")->isEnabled());
     EXPECT_TRUE(child<QLineEdit>(dialog, "txtWebAccount")->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own texts: the standard buttons of every message box and the folder chooser.
+TEST(JapaneseQtTextsTest, StandardButtonsAndFolderChooserAreJapanese)
+{
+    UseJapaneseQtTexts();
+    QMessageBox box(QMessageBox::Question, "t", "x",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "はい(Y)");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "いいえ(N)");
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove('&'), "OK");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "キャンセル");
+
+    QFileDialog chooser(nullptr, "フォルダの選択");
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::Directory);
+    QStringList texts;
+    for (const QAbstractButton *button : chooser.findChildren<QAbstractButton *>())
+        texts << button->text();
+    for (const QLabel *label : chooser.findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("キャンセル")) << texts.join('|').toStdString();
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]{3,}"))) << text.toStdString();
 }
 
 } // namespace

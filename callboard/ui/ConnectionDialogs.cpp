@@ -55,6 +55,7 @@ Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &p
     m_folder->setMinimumWidth(360);
     auto *browse = button(QStringLiteral("参　照"), "cmdBrowse", this);
     m_ok = button(QStringLiteral("ＯＫ"), "cmdOk", this);
+    m_ok->setDefault(true); // Enter presses it once it is usable
     auto *cancel = button(QStringLiteral("キャンセル"), "cmdCancel", this);
     m_unlink = button(QStringLiteral("連動解除"), "cmdUnlink", this);
 
@@ -193,6 +194,7 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
         return label;
     };
     auto *ok = button(QStringLiteral("ＯＫ"), "cmdOk", this);
+    ok->setDefault(true);
     auto *cancel = button(QStringLiteral("キャンセル"), "cmdCancel", this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);
@@ -248,6 +250,7 @@ First_Info::First_Info(const QString &installationFolder, QWidget *parent) : QDi
     picture->setPixmap(
         QPixmap(ResolvePath(JoinPath(installationFolder, QStringLiteral("image/first_info.png")))));
     auto *ok = button(QStringLiteral("O K"), "cmdOk", this);
+    ok->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignCenter);
     layout->addWidget(new QLabel(QStringLiteral("次回からは、[スタート]メニュー内の"), this));

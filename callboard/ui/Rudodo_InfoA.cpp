@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -69,18 +68,30 @@ private:
     std::function<void()> m_clicked;
 };
 
-// A picture of the buttons at the right of a window's title bar.
-QPixmap frameButtonsPicture(const QStyle *style)
+// A picture of the buttons at the right of a window's title bar: minimise, maximise, close.
+QPixmap frameButtonsPicture()
 {
-    const int size = 18;
-    QPixmap picture(3 * size + 4, size);
+    constexpr int kWidth = 22, kHeight = 18, kGap = 2;
+    QPixmap picture(3 * kWidth + 2 * kGap, kHeight);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    int x = 0;
-    for (const auto button :
-         {QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton, QStyle::SP_TitleBarCloseButton}) {
-        painter.drawPixmap(x, 0, style->standardIcon(button).pixmap(size, size));
-        x += size + 2;
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int button = 0; button < 3; ++button) {
+        const QRectF face(button * (kWidth + kGap) + 0.5, 0.5, kWidth - 1, kHeight - 1);
+        painter.setPen(QColor(120, 120, 120));
+        painter.setBrush(button == 2 ? QColor(200, 40, 40) : QColor(235, 235, 235));
+        painter.drawRoundedRect(face, 3, 3);
+        painter.setPen(QPen(button == 2 ? Qt::white : Qt::black, 1.6));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF centre = face.center();
+        if (button == 0) {
+            painter.drawLine(centre + QPointF(-5, 4), centre + QPointF(5, 4));
+        } else if (button == 1) {
+            painter.drawRect(QRectF(centre - QPointF(5, 4), QSizeF(10, 8)));
+        } else {
+            painter.drawLine(centre + QPointF(-4, -4), centre + QPointF(4, 4));
+            painter.drawLine(centre + QPointF(-4, 4), centre + QPointF(4, -4));
+        }
     }
     return picture;
 }
@@ -308,7 +319,7 @@ QWidget *Rudodo_InfoA::buildScreenPage()
     m_keypad = checkBox(QStringLiteral("番号入力画面を表示する"), "chkKeypad", screen);
     screen->layout()->addWidget(m_keypad);
     auto *picture = new QLabel(screen);
-    picture->setPixmap(frameButtonsPicture(style()));
+    picture->setPixmap(frameButtonsPicture());
     m_frameButtons = checkBox(QStringLiteral("表示する"), "chkFrameButtons", screen);
     screen->layout()->addWidget(
         row(screen, {new QLabel(QStringLiteral("画面右上のコントロールボタン"), screen), picture,
@@ -484,6 +495,9 @@ void Rudodo_InfoA::loadForm()
     m_webAccountCode->setText(m_form.webAccountCode);
     for (int line = 0; line < 6; ++line)
         m_pageTexts[line]->setText(m_form.pageTexts[line]);
+    // Long texts are shown from their beginning.
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->setCursorPosition(0);
     applyWebServiceState();
     setBusy(false);
 }
