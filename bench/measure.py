@@ -28,7 +28,10 @@ def lay_out(installation, folder):
     os.makedirs(os.path.join(folder, "temp"), exist_ok=True)
     with open(os.path.join(folder, "rudodo.ini"), "wb") as f:
         f.write(sjis("[USER INFOMATION]\nTODAY=%s\nK_ANNAI=0\n[RUDODO1 INFOMATION]\nFIRST NO=1\n"
-                     "USER NAME=ベンチ\n[DISPLAY INFOMATION]\nTALK SELECT=1\nTOUCH IMAGE=0\nMACHI=1\n" % TODAY))
+                     "USER NAME=ベンチ\n[DISPLAY INFOMATION]\nTALK SELECT=1\nTOUCH IMAGE=0\nMACHI=1\n"
+                     "MSSG 1=※このメッセージをダブルクリックすると、この画面を終了できます。\n"
+                     "MSSG 2=※表示中の番号の方は、会計窓口へお越し下さい。\n"
+                     "MSSG 3=番号をお呼びするまで、しばらくお待ち下さい。\n" % TODAY))
     with open(os.path.join(folder, "temp", TODAY + ".tmp"), "wb") as f:
         for n in range(1, 300):
             f.write(sjis("%03d\t09:%02d:%02d\t\t\t\t\t\t\t\t\t\n" % (n, n // 60 % 60, n % 60)))

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -162,6 +163,42 @@ TEST_F(DesktopTest, WindowsStayOnScreenAndInFront)
     ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 5000));
     focusAnotherWindow();
     EXPECT_TRUE(WaitUntil([&] { return activeWindow() == stationWindow; }, 4000));
+}
+
+// The message band as the screen shows it: the text runs (the X server draws it) and a
+// double click on it still reaches the station, which ends.
+TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
+{
+    WriteBytes(settings, "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
+                         "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=0\r\nMSSG 1=" +
+                             Sjis("※このメッセージをダブルクリックすると、この画面を終了できます。") +
+                             "\r\n");
+    start(station, folder.filePath("callboard"));
+    ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") != 0; }, 15000));
+    QThread::msleep(1500);
+    // The band lies along the foot of the full-screen station.
+    const QString strip = QStringLiteral("%1x20+0+%2").arg(kScreenWidth).arg(kScreenHeight - 20);
+    const auto band = [&] {
+        QProcess grab;
+        grab.setProcessEnvironment(environment);
+        grab.start("import",
+                   {"-display", display, "-window", "root", "-crop", strip, "-depth", "8", "gray:-"});
+        grab.waitForFinished(10000);
+        return grab.readAllStandardOutput();
+    };
+    const QByteArray first = band();
+    QThread::msleep(500);
+    const QByteArray second = band();
+    ASSERT_EQ(first.size(), kScreenWidth * 20);
+    const auto [darkest, lightest] =
+        std::minmax_element(first.cbegin(), first.cend(), [](char a, char b) { return uchar(a) < uchar(b); });
+    EXPECT_GT(uchar(*lightest) - uchar(*darkest), 100); // text on the band, not an empty strip
+    EXPECT_NE(first, second);                           // and it moved
+
+    run("xdotool", {"mousemove", QString::number(kScreenWidth / 2), QString::number(kScreenHeight - 10),
+                    "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(station.waitForFinished(10000));
+    EXPECT_EQ(station.exitCode(), 0);
 }
 
 } // namespace
