@@ -2,6 +2,7 @@
 
 #include "ActiveWindow.h"
 #include "BoardLayout.h"
+#include "ChangeWatch.h"
 #include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "ListLock.h"
@@ -107,6 +108,19 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, &Rudodo_Bango::refreshTick);
     m_refreshTimer.start(kRefreshFirstMs);
+
+    // A ticket drawn, a call applied, the list lock released: the board follows at once.
+    const QString folder = m_services.installationFolder;
+    auto *watch = new ChangeWatch(
+        [folder] {
+            return QStringList{JoinPath(folder, QStringLiteral("temp")), SettingsPathOf(folder),
+                               TodayListPath(folder)};
+        },
+        this);
+    connect(watch, &ChangeWatch::changed, this, [this] {
+        if (m_refreshTimer.isActive())
+            refreshTick();
+    });
 }
 
 void Rudodo_Bango::buildWindow()

@@ -1,5 +1,6 @@
 #include "Announcer.h"
 
+#include "ChangeWatch.h"
 #include "FolderListing.h"
 #include "IniRedWrt.h"
 #include "NumberSentence.h"
@@ -43,6 +44,31 @@ Announcer::Announcer(QString installationFolder, std::function<void(const QStrin
 void Announcer::start()
 {
     m_scanTimer.start(kFirstScanMs);
+    const QString folder = m_installationFolder;
+    auto *watch = new ChangeWatch([folder] { return QStringList{folder}; }, this);
+    connect(watch, &ChangeWatch::changed, this, &Announcer::takeNewRequests);
+}
+
+QStringList Announcer::pendingRequests()
+{
+    QStringList pending;
+    ListFolder(m_installationFolder + u'/', QStringLiteral("*.talk"), pending,
+               [] { QCoreApplication::processEvents(); });
+    pending.removeIf([this](const QString &name) { return m_undeletable.contains(name); });
+    return pending;
+}
+
+void Announcer::takeNewRequests()
+{
+    // Only between passes, and only for a request: the folder changes for many reasons,
+    // and a pass that finds nothing ends the program.
+    if (!m_scanTimer.isActive())
+        return;
+    const bool requested = !pendingRequests().isEmpty();
+    if (!requested || !m_scanTimer.isActive()) // the listing lets events run: the pass may have come
+        return;
+    m_scanTimer.stop();
+    scan();
 }
 
 QString Announcer::phrase()
@@ -57,10 +83,7 @@ QString Announcer::phrase()
 
 void Announcer::scan()
 {
-    QStringList pending;
-    ListFolder(m_installationFolder + u'/', QStringLiteral("*.talk"), pending,
-               [] { QCoreApplication::processEvents(); });
-    pending.removeIf([this](const QString &name) { return m_undeletable.contains(name); });
+    QStringList pending = pendingRequests();
     if (pending.isEmpty()) {
         emit finished();
         return;

@@ -28,6 +28,9 @@ signals:
 
 private:
     void scan();
+    // A file of the installation folder changed: a new talk request is taken at once.
+    void takeNewRequests();
+    QStringList pendingRequests();
     void announce(const QString &name);
     QString phrase();
 
