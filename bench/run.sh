@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh > /dev/null
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRUDODO_BUILD_TESTS=OFF > /dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DRUDODO_BUILD_TESTS=OFF -DRUDODO_BUILD_BENCH=ON > /dev/null
 cmake --build build-bench --parallel "$(nproc)" > build-bench.log 2>&1 || { tail -20 build-bench.log; exit 1; }
 installation=$(mktemp -d)
 trap 'rm -rf "$installation"' EXIT

@@ -36,6 +36,11 @@ size_t utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char byte) { return (byte & 0x80) == 0; });
+}
+
 } // namespace
 
 QByteArray convertEncoding(const QByteArray &input, const char *from, const char *to,
@@ -80,10 +85,17 @@ QByteArray convertEncoding(const QByteArray &input, const char *from, const char
 
 QString fromCp932(const QByteArray &bytes)
 {
+    // Most fields are digits and times: ASCII is the same in code page 932 (0x5C and 0x7E
+    // included), and needs no converter.
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     return QString::fromUtf8(convertEncoding(bytes, "CP932", "UTF-8", QByteArray("\xEF\xBF\xBD")));
 }
 
 QByteArray toCp932(const QString &text)
 {
-    return convertEncoding(text.toUtf8(), "UTF-8", "CP932", QByteArray("?"));
+    const QByteArray utf8 = text.toUtf8();
+    if (isAscii(utf8))
+        return utf8;
+    return convertEncoding(utf8, "UTF-8", "CP932", QByteArray("?"));
 }

@@ -11,9 +11,22 @@ constexpr int kRecentSeconds = 600;
 constexpr int kMaxRecent = 60;
 constexpr int kSecondsPerDay = 86400;
 
+// "HH:mm:ss" exactly, as QTime::fromString takes it with that format; an invalid time
+// otherwise. Parsed by hand: the general parser costs more than the rest of a refresh.
 QTime timeOf(const QString &text)
 {
-    return QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (text.size() != 8 || text[2] != u':' || text[5] != u':')
+        return {};
+    const auto pair = [&text](int at) {
+        const QChar high = text[at], low = text[at + 1];
+        if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+            return -1;
+        return (high.unicode() - u'0') * 10 + (low.unicode() - u'0');
+    };
+    const int hours = pair(0), minutes = pair(3), seconds = pair(6);
+    if (hours < 0 || minutes < 0 || seconds < 0)
+        return {};
+    return QTime(hours, minutes, seconds); // invalid beyond 23:59:59
 }
 
 } // namespace

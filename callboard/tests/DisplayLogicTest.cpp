@@ -97,6 +97,15 @@ TEST(DisplaySnapshotTest, CalledRecentAndSamples)
     EXPECT_EQ(snapshot.waitSamples, (QList<int>{480, 540, 240, 120}));
 }
 
+TEST(DisplaySnapshotTest, TimesOtherThanHHmmssGiveNoSample)
+{
+    QList<ListRecord> records;
+    for (const char *called : {"9:58:00", "24:00:00", "09:5a:00", "09:58:00 ", "09:58:60", "09:58:00"})
+        records << *ListRecord::fromLine(line("042", "09:50:00", called, "", "済"));
+    // " 09:58:00 " is read trimmed, as every field is; the others are no times.
+    EXPECT_EQ(TakeSnapshot(records, QTime(10, 0, 0)).waitSamples, (QList<int>{480, 480}));
+}
+
 TEST(DisplaySnapshotTest, AverageRoundsHalfToEven)
 {
     EXPECT_EQ(AverageWaitMinutes({300, 420, 0}), 6); // 6 + 0.5 = 6.5 → 6

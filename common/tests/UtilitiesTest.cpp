@@ -133,6 +133,21 @@ TEST_F(UtilitiesTest, EucJpNewsBecomesShiftJis)
     EXPECT_EQ(ReadBytes(folder.filePath("back.txt")), ReadBytes(folder.filePath("news.txt")));
 }
 
+TEST(TextEncodingTest, CodePage932BothWays)
+{
+    struct Case
+    {
+        QByteArray cp932;
+        QString text;
+    };
+    // ASCII takes a short way; it must agree with the converter, backslash and tilde included.
+    for (const Case &item : {Case{"C:\\temp~1 09:58:00", "C:\\temp~1 09:58:00"}, Case{"", ""},
+                             Case{"\x8c\xc4", "呼"}, Case{"12\x8d\xcf", "12済"}, Case{"\x87\x40", "①"}}) {
+        EXPECT_EQ(fromCp932(item.cp932), item.text) << item.cp932.toHex().toStdString();
+        EXPECT_EQ(toCp932(item.text), item.cp932) << item.cp932.toHex().toStdString();
+    }
+}
+
 TEST_F(UtilitiesTest, CopyIntoFolderReplaces)
 {
     WriteBytes(folder.filePath("src.txt"), "new");
