@@ -14,8 +14,9 @@ export XDG_RUNTIME_DIR TZ=${TZ:-Asia/Tokyo}
 # Sound goes nowhere: the bench measures the station, not the sound card.
 export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/common/testsupport/asound-capture.conf"
 export ALSA_CAPTURE_FILE="$installation/sound.wav"
-echo "== timers only (RUDODO_REACT=0: the timing the programs were specified with)"
-RUDODO_REACT=0 /usr/bin/python3 bench/measure.py "$installation" "$@"
-echo "== reacting to file changes"
 /usr/bin/python3 bench/measure.py "$installation" "$@"
-echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+echo
+echo "(4) the display's work on the day list (release build):"
+build-bench/bench/list_costs
+echo
+echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(free -g | awk '/Mem:/ {print $2}') GB"

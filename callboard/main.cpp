@@ -1,3 +1,4 @@
+#include "BenchTrace.h"
 #include "ChooseFolder.h"
 #include "ConnectionDialogs.h"
 #include "FileOperations.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
     if (!frame.startUp(commandLine))
         return 0;
     QuitOnTerminationSignals();
+    WatchForStalls(&application);
     application.exec();
     ShutdownSound();
     if (frame.powerOffRequested())

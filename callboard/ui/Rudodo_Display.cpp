@@ -1,6 +1,7 @@
 #include "Rudodo_Display.h"
 
 #include "ActiveWindow.h"
+#include "BenchTrace.h"
 #include "ChangeWatch.h"
 #include "DisplaySnapshot.h"
 #include "HandOverFile.h"
@@ -354,6 +355,7 @@ void Rudodo_Display::refresh(const QString &listPath)
     m_operations.announcePendingCall();
     for (QLabel *cell : m_grid)
         cell->show();
+    TraceMark("refresh");
 }
 
 void Rudodo_Display::showCallPanel(bool shown)
