@@ -52,8 +52,8 @@ void WatchForStalls(QObject *owner)
         const double late = last->nsecsElapsed() / 1e6 - kWatchMs;
         last->restart();
         if (late > kFrameMs)
-            append("stall " + QByteArray::number(late, 'f', 1) + ' ' + QByteArray::number(monotonicMs(), 'f', 3) +
-                   '\n');
+            append("stall " + QByteArray::number(late, 'f', 1) + ' ' +
+                   QByteArray::number(monotonicMs(), 'f', 3) + '\n');
     });
     QObject::connect(timer, &QObject::destroyed, [last] { delete last; });
     timer->start(kWatchMs);

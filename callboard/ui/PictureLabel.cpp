@@ -4,6 +4,8 @@
 
 void PictureLabel::setPicture(const QPixmap &picture, const QString &name)
 {
+    if (picture.cacheKey() == m_picture.cacheKey())
+        return; // the same picture: nothing to draw again
     m_picture = picture;
     m_name = picture.isNull() ? QString() : name;
     update();

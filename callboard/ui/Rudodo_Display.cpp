@@ -255,7 +255,9 @@ void Rudodo_Display::keepMaximised()
 void Rudodo_Display::listTick()
 {
     // One pass at a time: the timer stays off while it works, and a notification that
-    // arrives while waits let events run is taken by the pass that runs.
+    // arrives while waits let events run is taken by the pass that runs. The pass runs in
+    // steps with the event loop between them (the bands and the clock keep their frames):
+    // the codes, the refresh from the list, the announcement.
     m_listTimer.stop();
     m_inListTick = true;
     keepMaximised();
@@ -268,11 +270,27 @@ void Rudodo_Display::listTick()
         const FileStamp stamp = StampOf(listPath);
         if (!(stamp == m_listStamp)) {
             m_listStamp = stamp;
-            refresh(listPath);
-            m_lastWaitingTimeText.clear();
-            m_lastWaitingCountText.clear();
+            QTimer::singleShot(0, this, [this, listPath] {
+                if (m_closed)
+                    return;
+                refresh(listPath);
+                m_lastWaitingTimeText.clear();
+                m_lastWaitingCountText.clear();
+                QTimer::singleShot(0, this, [this] {
+                    if (m_closed)
+                        return;
+                    m_operations.announcePendingCall();
+                    finishListTick();
+                });
+            });
+            return;
         }
     }
+    finishListTick();
+}
+
+void Rudodo_Display::finishListTick()
+{
     updateWaitingPanels();
     m_inListTick = false;
     m_listTimer.start(kListMs);
@@ -318,10 +336,6 @@ void Rudodo_Display::drawWaitingTime(long long minutes)
 
 void Rudodo_Display::refresh(const QString &listPath)
 {
-    for (QLabel *cell : m_grid) {
-        cell->clear();
-        cell->hide();
-    }
     QString counterWord = setting(Section::Display, "COUNTER").trimmed();
     if (counterWord.isEmpty()) {
         counterWord = QStringLiteral("番窓口");
@@ -341,8 +355,10 @@ void Rudodo_Display::refresh(const QString &listPath)
 
     const bool descending = NumericValue(setting(Section::Display, "NUMB")) == 1;
     const GridTexts texts = LayOutCalledNumbers(snapshot.called, descending);
+    // Only the places whose number changed are drawn again.
     for (int place = 0; place < kGridPlaces; ++place)
-        m_grid[place]->setText(texts[place]);
+        if (m_grid[place]->text() != texts[place])
+            m_grid[place]->setText(texts[place]);
 
     // One figure for the averaging method: the average of the latest waits, drawn here
     // and kept by the list timer.
@@ -352,9 +368,6 @@ void Rudodo_Display::refresh(const QString &listPath)
         drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
     }
 
-    m_operations.announcePendingCall();
-    for (QLabel *cell : m_grid)
-        cell->show();
     TraceMark("refresh");
 }
 
@@ -439,6 +452,7 @@ void Rudodo_Display::clearClock()
 
 void Rudodo_Display::closeEvent(QCloseEvent *event)
 {
+    m_closed = true;
     m_listTimer.stop();
     m_clockTimer.stop();
     m_foregroundTimer.stop();

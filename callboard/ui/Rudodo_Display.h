@@ -54,6 +54,7 @@ private:
     void setPlaces(PictureLabel *const *places, int count, const QString *names);
 
     void listTick();
+    void finishListTick();
     void clockTick();
     void foregroundTick();
     void refresh(const QString &listPath);
@@ -74,6 +75,7 @@ private:
     QTimer m_clockTimer;
     QTimer m_foregroundTimer;
     bool m_inListTick = false;
+    bool m_closed = false;
 
     QLabel *m_shopName = nullptr;
     QLabel *m_hour = nullptr;
