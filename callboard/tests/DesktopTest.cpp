@@ -190,6 +190,12 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
     QThread::msleep(500);
     const QByteArray second = band();
     ASSERT_EQ(first.size(), kScreenWidth * 20);
+    // A few seconds after the start the text has come in from the right only: the left
+    // half of the band is still plain background, on every row.
+    for (int row = 0; row < 20; ++row) {
+        const QByteArray left = first.mid(row * kScreenWidth + 8, kScreenWidth / 2); // past the bar edge
+        EXPECT_EQ(left.count(left.front()), left.size()) << "row " << row;
+    }
     const auto [darkest, lightest] =
         std::minmax_element(first.cbegin(), first.cend(), [](char a, char b) { return uchar(a) < uchar(b); });
     EXPECT_GT(uchar(*lightest) - uchar(*darkest), 100); // text on the band, not an empty strip

@@ -151,23 +151,28 @@ void ServerScroller::moveTextTo(int left)
 void ServerScroller::drawText(int left, bool whole)
 {
     xcb_connection_t *c = m_x->connection;
-    const int oldEnd = m_left + m_pictureSize.width();
+    const int oldLeft = m_left;
     m_left = left;
     if (!m_visible || !m_pixmap || m_place.isEmpty())
         return;
+    // The text runs left; a step to the right is a new round or a restart, after which
+    // nothing of what was drawn before may stay.
+    const bool afresh = whole || left > oldLeft;
+    const int bandWidth = m_place.width();
+    const int height = std::min(m_pictureSize.height(), m_place.height());
     // The part of the picture that shows, copied from the server's own copy of it.
     const int from = std::max(0, -left);
     const int to = std::max(0, left);
-    const int width = std::min(m_pictureSize.width() - from, m_place.width() - to);
+    const int width = std::min(m_pictureSize.width() - from, bandWidth - to);
     if (width > 0)
         xcb_copy_area(c, m_pixmap, m_window, m_x->gc, int16_t(from), 0, int16_t(to), 0, uint16_t(width),
-                      uint16_t(std::min(m_pictureSize.height(), m_place.height())));
-    // What the text's end left behind becomes background again.
-    const int end = left + m_pictureSize.width();
-    const int clearFrom = std::max(0, end);
-    const int clearTo = whole ? m_place.width() : std::min(m_place.width(), oldEnd);
+                      uint16_t(height));
+    // Background left of the text (after a new start) and right of it: what the text's end
+    // left behind, or all of it after a new start.
+    if (afresh && to > 0)
+        xcb_clear_area(c, 0, m_window, 0, 0, uint16_t(std::min(to, bandWidth)), 0);
+    const int clearFrom = std::max(0, left + m_pictureSize.width());
+    const int clearTo = afresh ? bandWidth : std::min(bandWidth, oldLeft + m_pictureSize.width());
     if (clearTo > clearFrom)
         xcb_clear_area(c, 0, m_window, int16_t(clearFrom), 0, uint16_t(clearTo - clearFrom), 0);
-    if (whole && to > 0)
-        xcb_clear_area(c, 0, m_window, 0, 0, uint16_t(to), 0);
 }
