@@ -1,5 +1,6 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
+#include "FtpServer.h"
 #include "IniRedWrt.h"
 #include "ProgramStart.h"
 #include "Rudodo_Display.h"
@@ -242,15 +243,13 @@ class WebConnectionTest : public SettingsDialogTest
 protected:
     void SetUp() override
     {
-        QProcess probe;
-        probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
-        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        if (!FtpServerAvailable())
             GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
         QString error;
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = 45000 + int(::getpid() % 5000); // apart from the other tests' servers
+        port = 10000 + int(::getpid() % 5000); // apart from the other tests' servers and ephemeral ports
         WriteBytes(folder.filePath("hkserver.ini"), "0004 127.0.0.1\r\n0005 example.jp\r\n");
         WriteBytes(settings, "[USER INFOMATION]\r\nFST_DSP=1\r\nTODAY=" +
                                  QDate::currentDate().toString("yyMMdd").toLatin1() +

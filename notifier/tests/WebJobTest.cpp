@@ -1,4 +1,5 @@
 // The web job as a program against a real FTP server (pyftpdlib on 127.0.0.1).
+#include "FtpServer.h"
 #include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
@@ -21,9 +22,7 @@ class WebJobTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QProcess probe;
-        probe.start("/usr/bin/python3", {"-c", "import pyftpdlib"});
-        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+        if (!FtpServerAvailable())
             GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
         QString error;
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
@@ -51,17 +50,7 @@ protected:
     // the prefix and the last six characters of FTP CODE.
     void startServer()
     {
-        server.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port),
-                                          "-w", "-d", remote.path(), "-u", "exampleshop", "-P", "zw123456"});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QProcess probe;
-            probe.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
-            if (probe.waitForFinished(2000) && probe.exitCode() == 0)
-                return;
-            QThread::msleep(100);
-        }
-        FAIL() << "the FTP server did not start";
+        ASSERT_TRUE(StartFtpServer(server, remote.path(), port, "exampleshop", "zw123456"));
     }
     bool runNotifier(const QString &job)
     {
