@@ -23,10 +23,7 @@ int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
     UseInstalledFontAliases(installationFolder);
-    // Qt's own event dispatcher costs less per wake-up than GLib's, and the programs use no
-    // GLib sources: the display wakes sixty times a second while its bands run.
-    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
+    PreferQtEventDispatcher();
     QApplication application(argc, argv);
     UseJapaneseQtTexts();
     const QString commandLine = CommandLineText(argc, argv);

@@ -46,15 +46,14 @@ void WatchForStalls(QObject *owner)
         return;
     auto *timer = new QTimer(owner);
     timer->setTimerType(Qt::PreciseTimer);
-    auto *last = new QElapsedTimer;
-    last->start();
-    QObject::connect(timer, &QTimer::timeout, owner, [last] {
-        const double late = last->nsecsElapsed() / 1e6 - kWatchMs;
-        last->restart();
+    QElapsedTimer sinceLastTick;
+    sinceLastTick.start();
+    QObject::connect(timer, &QTimer::timeout, owner, [last = sinceLastTick]() mutable {
+        const double late = last.nsecsElapsed() / 1e6 - kWatchMs;
+        last.restart();
         if (late > kFrameMs)
             append("stall " + QByteArray::number(late, 'f', 1) + ' ' +
                    QByteArray::number(monotonicMs(), 'f', 3) + '\n');
     });
-    QObject::connect(timer, &QObject::destroyed, [last] { delete last; });
     timer->start(kWatchMs);
 }

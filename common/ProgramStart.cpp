@@ -96,6 +96,12 @@ bool FindWindowByTitle(const QString &installationFolder, const QString &text)
     return false;
 }
 
+void PreferQtEventDispatcher()
+{
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+}
+
 void UseJapaneseQtTexts()
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

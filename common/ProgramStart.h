@@ -23,6 +23,11 @@ void LaunchProgram(const QString &installationFolder, const QString &program, co
 // application object is created; an explicit FONTCONFIG_FILE is left alone.
 void UseInstalledFontAliases(const QString &installationFolder);
 
+// Qt's own event dispatcher instead of GLib's: it costs less per wake-up, and the programs
+// use no GLib sources (the display wakes sixty times a second while its bands run). Call
+// before the application object is created; an explicit QT_NO_GLIB is left alone.
+void PreferQtEventDispatcher();
+
 // Every text of Qt's own (standard buttons, the folder chooser, edit menus) in Japanese:
 // Qt's translation "qtbase_ja" and a Japanese default locale. Call once the application
 // object exists. Without the translation installed, the texts stay as they are.

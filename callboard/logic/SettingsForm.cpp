@@ -145,8 +145,7 @@ SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
     form.webServiceSet = !read.text(Section::Ftp, "DOMAIN").isEmpty();
 
     // Carried settings: only their loaded values are kept.
-    for (const char *key : {"CARD PRINTER"})
-        read.text(Section::Print1, key);
+    read.text(Section::Print1, "CARD PRINTER");
     for (const char *key : {"PAGE", "BAR CODE", "FIRST NO", "FIRST CLEA"})
         read.text(Section::Rudodo1, key);
     for (const char *key : {"MAIL SENDER", "MAIL AUTO", "CC TYPE", "CC MAIL", "QR MSSG", "DOMAIN"})

@@ -522,7 +522,7 @@ SettingsForm Rudodo_InfoA::formFromControls() const
     form.keypad = m_keypad->isChecked();
     form.frameButtons = m_frameButtons->isChecked();
     form.bandMessage = m_bandMessage->text();
-    form.news = m_news->isEnabled() && m_news->isChecked();
+    form.news = m_news->isChecked(); // stored only while the web service is set up
     form.scrollingMessage = m_scrollingMessage->text();
     form.fixedMessage = m_fixedMessage->text();
     form.setWaitingTime(m_waitingTime->isChecked());

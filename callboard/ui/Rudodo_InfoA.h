@@ -9,10 +9,8 @@
 #include <functional>
 
 class MessagePrompt;
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
