@@ -9,6 +9,7 @@
 
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -34,18 +35,24 @@ QByteArray withoutEnclosingQuotes(const QByteArray &value)
     return value;
 }
 
+// The value as ReadSetting answers it.
+QString valueOf(const IniDocument &document, const QString &section, const QString &key)
+{
+    const auto raw = document.value(section, key);
+    if (!raw)
+        return QString();
+    QByteArray cut = withoutEnclosingQuotes(*raw).left(kValueLimit);
+    cut.replace('\0', QByteArray());
+    return fromCp932(cut);
+}
+
 ReadOutcome readOnce(const QString &section, const QString &key, const QString &settingsPath, QString &value)
 {
     value.clear();
     QByteArray bytes;
     if (ReadWholeFile(ResolvePath(settingsPath), bytes) != ReadResult::Ok || bytes.isEmpty())
         return ReadOutcome::RetryWorth;
-    const auto raw = IniDocument(std::move(bytes)).value(section, key);
-    if (raw) {
-        QByteArray cut = withoutEnclosingQuotes(*raw).left(kValueLimit);
-        cut.replace('\0', QByteArray());
-        value = fromCp932(cut);
-    }
+    value = valueOf(IniDocument(std::move(bytes)), section, key);
     return ReadOutcome::Answered;
 }
 
@@ -72,7 +79,18 @@ std::optional<QByteArray> readBaseOfChange(const QString &path)
 
 enum class WriteOutcome { Written, Failed, ChangedMeanwhile };
 
-WriteOutcome writeOnce(const QString &path, const QList<SettingEntry> &entries)
+// The change a write makes to the document read as its base.
+using DocumentChange = std::function<void(IniDocument &)>;
+
+void setValue(IniDocument &document, const QString &section, const QString &key, const QString &value)
+{
+    // A line end inside the value would end the key's line and start a line of its own.
+    QString oneLine = value;
+    oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+    document.setValue(section, key, toCp932(oneLine));
+}
+
+WriteOutcome writeOnce(const QString &path, const DocumentChange &change)
 {
     if (isReadOnly(path))
         return WriteOutcome::Failed;
@@ -80,12 +98,7 @@ WriteOutcome writeOnce(const QString &path, const QList<SettingEntry> &entries)
     if (!base)
         return WriteOutcome::Failed;
     IniDocument document(*base);
-    for (const SettingEntry &entry : entries) {
-        // A line end inside the value would end the key's line and start a line of its own.
-        QString oneLine = entry.value;
-        oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
-        document.setValue(entry.section, entry.key, toCp932(oneLine));
-    }
+    change(document);
 
     // The new file is the base plus these keys: it may only replace the very base it was
     // built from, never a file that another party rewrote meanwhile.
@@ -104,14 +117,30 @@ WriteOutcome writeOnce(const QString &path, const QList<SettingEntry> &entries)
     return changedMeanwhile ? WriteOutcome::ChangedMeanwhile : WriteOutcome::Failed;
 }
 
-int writeWithRebuilds(const QString &path, const QList<SettingEntry> &entries)
+int writeWithRebuilds(const QString &path, const DocumentChange &change)
 {
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        const WriteOutcome outcome = writeOnce(path, entries);
+        const WriteOutcome outcome = writeOnce(path, change);
         if (outcome != WriteOutcome::ChangedMeanwhile)
             return outcome == WriteOutcome::Written ? 1 : 0;
     }
     return 0;
+}
+
+// One change of the file under the writers' lock, rebuilt when another party rewrote it.
+int changeSettings(const DocumentChange &change, const QString &settingsPath)
+{
+    // Writers through a link and writers of the file itself share one lock.
+    QString path = ResolvePath(settingsPath);
+    if (const QString target = ReplacementTarget(path); !target.isEmpty())
+        path = target;
+    FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);
+    int result = writeWithRebuilds(path, change);
+    if (result == 0) {
+        AddAttributes(path, Attribute::Normal);
+        result = writeWithRebuilds(path, change);
+    }
+    return result;
 }
 
 } // namespace
@@ -146,15 +175,20 @@ int WriteSetting(const QString &section, const QString &key, const QString &valu
 
 int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath)
 {
-    // Writers through a link and writers of the file itself share one lock.
-    QString path = ResolvePath(settingsPath);
-    if (const QString target = ReplacementTarget(path); !target.isEmpty())
-        path = target;
-    FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);
-    int result = writeWithRebuilds(path, entries);
-    if (result == 0) {
-        AddAttributes(path, Attribute::Normal);
-        result = writeWithRebuilds(path, entries);
-    }
-    return result;
+    return changeSettings(
+        [&entries](IniDocument &document) {
+            for (const SettingEntry &entry : entries)
+                setValue(document, entry.section, entry.key, entry.value);
+        },
+        settingsPath);
+}
+
+int UpdateSetting(const QString &section, const QString &key,
+                  const std::function<QString(const QString &current)> &change, const QString &settingsPath)
+{
+    return changeSettings(
+        [&](IniDocument &document) {
+            setValue(document, section, key, change(valueOf(document, section, key)));
+        },
+        settingsPath);
 }

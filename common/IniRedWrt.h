@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Access to "rudodo.ini" and to other profile files of the same format (the ticket
 // machine's own "rudodo.ini"). Nothing is cached: every call reads the file again, so a
 // value written by one program is seen by the others at their next read.
@@ -33,6 +35,11 @@ struct SettingEntry
 // Writes several keys in one change of the file, in the given order (a key that is new to
 // its section goes to the section's end), as WriteSetting writes one: all of them or none.
 int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath);
+
+// Changes one key from its current value, read under the same lock as the write, so that
+// programs changing the same key at the same moment (bits of "FORM") lose neither change.
+int UpdateSetting(const QString &section, const QString &key,
+                  const std::function<QString(const QString &current)> &change, const QString &settingsPath);
 
 // Sections of "rudodo.ini".
 namespace Section {

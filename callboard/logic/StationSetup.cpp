@@ -114,10 +114,14 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
 
 void SetFormBits(const QString &installationFolder, int bits, bool set)
 {
-    const QString settings = SettingsPathOf(installationFolder);
-    long long form = NumericValue(ReadSetting(Section::User, QStringLiteral("FORM"), settings));
-    form = set ? (form | bits) : (form & ~static_cast<long long>(bits));
-    WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form), settings);
+    // The keypad changes its own bit of the same key: read and write under one lock.
+    UpdateSetting(
+        Section::User, QStringLiteral("FORM"),
+        [bits, set](const QString &current) {
+            const long long form = NumericValue(current);
+            return QString::number(set ? (form | bits) : (form & ~static_cast<long long>(bits)));
+        },
+        SettingsPathOf(installationFolder));
 }
 
 void RemoveInterruptedWrites(const QString &installationFolder, const QDateTime &now)

@@ -304,9 +304,8 @@ void Rudodo_Bango::refreshTick()
         }
     }
     m_waitingRow->setVisible(NumericValue(setting(Section::Display, "MACHI")) & 1);
-    const long long form = NumericValue(setting(Section::User, "FORM"));
-    if ((form & kFormBit) == 0)
-        WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form | kFormBit), settings);
+    if ((NumericValue(setting(Section::User, "FORM")) & kFormBit) == 0)
+        changeFormBit(true);
 
     if (const auto active = CurrentActiveWindow(); active && active->id != m_lastForeground) {
         if (!active->title.contains(kTitle)) {
@@ -371,12 +370,23 @@ bool Rudodo_Bango::event(QEvent *event)
     return QWidget::event(event);
 }
 
+void Rudodo_Bango::changeFormBit(bool set)
+{
+    // The station changes its own bit of the same key: read and write under one lock.
+    UpdateSetting(
+        Section::User, QStringLiteral("FORM"),
+        [set](const QString &current) {
+            const long long form = NumericValue(current);
+            return QString::number(set ? (form | kFormBit) : (form & ~kFormBit));
+        },
+        SettingsPathOf(m_services.installationFolder));
+}
+
 void Rudodo_Bango::closeEvent(QCloseEvent *event)
 {
     m_refreshTimer.stop();
     const QString settings = SettingsPathOf(m_services.installationFolder);
-    const long long form = NumericValue(setting(Section::User, "FORM"));
-    WriteSetting(Section::User, QStringLiteral("FORM"), QString::number(form & ~kFormBit), settings);
+    changeFormBit(false);
     // Stopped by the system: the display is not asked about, it keeps running.
     if (EndingBySignal()) {
         QWidget::closeEvent(event);

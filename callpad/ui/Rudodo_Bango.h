@@ -43,6 +43,8 @@ private:
     void showEntry();
     void askAndRemove();
     void refreshTick();
+    // Sets or clears the keypad's bit of "FORM".
+    void changeFormBit(bool set);
     void rebuildBoard();
     void loadWaitingTime();
     void waitingTimeChosen(int index);

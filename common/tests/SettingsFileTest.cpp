@@ -269,6 +269,30 @@ TEST_F(SettingsFileTest, TwoProgramsWritingAtOnceLoseNoWrite)
     EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", path), "261212");
 }
 
+TEST_F(SettingsFileTest, BitsOfOneKeyChangedAtOnceAreAllKept)
+{
+    // Two writers (the station and the keypad) flip their own bit of one key many times,
+    // each ending with its bit set: neither may undo the other's last change.
+    WriteBytes(path, "[USER INFOMATION]\r\nFORM=0\r\n");
+    const auto flip = [this](long long bit) {
+        for (int round = 0; round < 60; ++round) {
+            const bool set = round % 2 == 1; // the last round sets it
+            UpdateSetting(
+                "USER INFOMATION", "FORM",
+                [bit, set](const QString &current) {
+                    const long long form = NumericValue(current);
+                    return QString::number(set ? (form | bit) : (form & ~bit));
+                },
+                path);
+        }
+    };
+    std::thread station(flip, 4);
+    std::thread keypad(flip, 2);
+    station.join();
+    keypad.join();
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", path), "6");
+}
+
 struct NumberCase
 {
     const char *text;
