@@ -44,88 +44,6 @@ protected:
         environment = ProgramEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", display);
-        ASSERT_TRUE(WaitUntil(
-            [&] { return run("xprop", {"-root"}).contains("_NET") || run("xprop", {"-root"}).size() > 0; },
-            10000))
-            << "no X server on " << display.toStdString();
-        windowManager.setProcessEnvironment(environment);
-        windowManager.setProcessChannelMode(QProcess::MergedChannels);
-        windowManager.start("openbox", {"--sm-disable"});
-        const bool managed = WaitUntil(
-            [&] {
-                return windowManager.state() == QProcess::NotRunning ||
-                       run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30000);
-        ASSERT_TRUE(managed && windowManager.state() == QProcess::Running)
-            << "openbox on " << display.toStdString() << ": " << windowManager.readAll().toStdString();
-    }
-    void TearDown() override
-    {
-        for (QProcess *process : {&clock, &station, &windowManager, &server}) {
-            // Asked first: a server that is killed leaves its socket and lock file behind.
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-        }
-    }
-
-    QString run(const QString &program, const QStringList &arguments)
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        process.waitForFinished(10000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-    void start(QProcess &process, const QString &program, const QStringList &arguments = {})
-    {
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
-    }
-
-    // The managed window whose title is `title`; 0 when there is none.
-    qulonglong windowTitled(const QString &title)
-    {
-        const QString clients = run("xprop", {"-root", "_NET_CLIENT_LIST"});
-        static const QRegularExpression id("0x[0-9a-f]+");
-        for (auto it = id.globalMatch(clients.mid(clients.indexOf('#'))); it.hasNext();) {
-            const QString window = it.next().captured();
-            if (run("xprop", {"-id", window, "_NET_WM_NAME", "WM_NAME"}).contains('"' + title + '"'))
-                return window.toULongLong(nullptr, 16);
-        }
-        return 0;
-    }
-    qulonglong activeWindow()
-    {
-        const QString active = run("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
-        return active.mid(active.lastIndexOf(' ') + 1).trimmed().toULongLong(nullptr, 16);
-    }
-    // The window with its frame: left, top, right and bottom edges on the screen.
-    QRect frameOf(qulonglong window)
-    {
-        const QString id = "0x" + QString::number(window, 16);
-        const QString info = run("xwininfo", {"-id", id});
-        const auto number = [&](const char *label) {
-            const QRegularExpression pattern(QString::fromLatin1(label) + ":\\s+(-?\\d+)");
-            return pattern.match(info).captured(1).toInt();
-        };
-        const QStringList extents =
-            run("xprop", {"-id", id, "_NET_FRAME_EXTENTS"}).section('=', 1).split(',', Qt::SkipEmptyParts);
-        const int left = extents.value(0).trimmed().toInt(), right = extents.value(1).trimmed().toInt();
-        const int top = extents.value(2).trimmed().toInt(), bottom = extents.value(3).trimmed().toInt();
-        return QRect(QPoint(number("Absolute upper-left X") - left, number("Absolute upper-left Y") - top),
-                     QPoint(number("Absolute upper-left X") + number("Width") - 1 + right,
-                            number("Absolute upper-left Y") + number("Height") - 1 + bottom));
-    }
-    // Gives the focus to a window of another program, as a click of the user would.
-    void focusAnotherWindow()
-    {
-        if (clock.state() == QProcess::NotRunning)
-            start(clock, "xclock", {"-title", "other"});
         ASSERT_TRUE(WaitUntil([&] { return !run("xprop", {"-root"}).isEmpty(); }, 10000))
             << "no X server on " << display.toStdString();
         windowManager.setProcessEnvironment(environment);
@@ -143,7 +61,7 @@ protected:
     void TearDown() override
     {
         for (QProcess *process : {&clock, &station, &windowManager, &server}) {
-            // Asked first: a server that is killed leaves its socket and lock file behind.
+            // Asked first: a server that is killed leaves its socket behind.
             process->terminate();
             if (!process->waitForFinished(5000)) {
                 process->kill();
