@@ -7,6 +7,7 @@
 #include "PathResolver.h"
 #include "TextEncoding.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -61,20 +62,40 @@ bool isReadOnly(const QString &path)
     return (GetAttributes(path) & Attribute::ReadOnly) != 0;
 }
 
-// The file as the base of a change, read whole. A file that reads empty or not whole may
-// be in the middle of a rewrite by another party (the ticket machine rewrites it in
-// place, without our lock): it is read once more after the read path's pause.
+// The file as the base of a change, read whole. The ticket machine rewrites the file in
+// place, without our lock: for a moment it is empty or half written. An existing file that
+// reads empty is never a base (a write on it would leave a file of one key): it is read
+// again until it holds something, and the write fails when it stays empty. A file whose
+// last line has no line end yet is read again too, but taken as it is once it stays so.
+constexpr int kBaseSettleWaitMs = 2000;
+constexpr int kBaseRereadDelayMs = 10;
+
+bool looksHalfWritten(const QByteArray &bytes)
+{
+    return !bytes.isEmpty() && !bytes.endsWith('\n');
+}
+
 std::optional<QByteArray> readBaseOfChange(const QString &path)
 {
-    QByteArray bytes;
-    ReadResult result = ReadWholeFile(path, bytes);
-    if (result == ReadResult::Failed || (result == ReadResult::Ok && bytes.isEmpty())) {
-        QThread::msleep(kRetryDelayMs);
-        result = ReadWholeFile(path, bytes);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QByteArray bytes;
+        const ReadResult result = ReadWholeFile(path, bytes);
+        if (result == ReadResult::Missing)
+            return QByteArray();
+        const bool settled = result == ReadResult::Ok && !bytes.isEmpty() && !looksHalfWritten(bytes);
+        if (settled)
+            return bytes;
+        if (waited.elapsed() >= kBaseSettleWaitMs) {
+            if (result == ReadResult::Ok && !bytes.isEmpty())
+                return bytes;
+            qWarning("rudodo.ini: %s reads %s; nothing written", qPrintable(path),
+                     result == ReadResult::Ok ? "empty" : "with an error");
+            return std::nullopt;
+        }
+        QThread::msleep(kBaseRereadDelayMs);
     }
-    if (result == ReadResult::Failed)
-        return std::nullopt;
-    return bytes;
 }
 
 enum class WriteOutcome { Written, Failed, ChangedMeanwhile };

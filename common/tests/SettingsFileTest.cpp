@@ -9,10 +9,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +99,7 @@ TEST_F(SettingsFileTest, WritesChangeOnlyTheirOwnLine)
          "[USER INFOMATION]\r\nS_EXIT=0\r\n"},
         {"last line without line end", "[A]\r\nX=1", "A", "Y", "2", "[A]\r\nX=1\r\nY=2\r\n"},
         {"LF-only file keeps its lines", "[A]\nX=1\n[B]\n", "A", "X", "5", "[A]\nX=5\n[B]\n"},
-        {"Windows extension characters", "", "DISPLAY INFOMATION", "MSSG 1", "～①￢髙",
+        {"Windows extension characters", QByteArray(), "DISPLAY INFOMATION", "MSSG 1", "～①￢髙",
          "[DISPLAY INFOMATION]\r\nMSSG 1=" + Sjis("～①￢髙") + "\r\n"},
     };
     for (const WriteCase &c : cases) {
@@ -147,6 +151,57 @@ TEST_F(SettingsFileTest, WriteWaitsOutAFileRewrittenInPlace)
     QByteArray expected = whole;
     expected.replace("MLOCK=0", "MLOCK=1");
     EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(SettingsFileTest, ALockLessInPlaceWriterLosesNoKey)
+{
+    // The ticket machine rewrites its profile in place every few milliseconds, without our
+    // lock: it reads the file, empties it and writes it back through one open file. Our
+    // writes meanwhile must neither take an empty or half file as their base nor be lost.
+    WriteBytes(path, machineFile());
+    std::atomic<bool> stop = false;
+    std::thread machine([&] {
+        const QByteArray name = QFile::encodeName(path);
+        QByteArray bytes(1 << 24, '\0'); // far more than a minute of our writes
+        while (!stop) {
+            const int fd = ::open(name.constData(), O_RDWR);
+            if (fd >= 0) {
+                const ssize_t size = ::read(fd, bytes.data(), bytes.size());
+                if (size > 0 && ::ftruncate(fd, 0) == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    [[maybe_unused]] const ssize_t written = ::pwrite(fd, bytes.constData(), size, 0);
+                }
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    int written = 0;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 60'000) {
+        ASSERT_NE(WriteSetting("OURS", QStringLiteral("KEY %1").arg(written), QString::number(written), path),
+                  0);
+        ++written;
+    }
+    stop = true;
+    machine.join();
+    for (int index = 0; index < written; ++index)
+        ASSERT_EQ(ReadSetting("OURS", QStringLiteral("KEY %1").arg(index), path), QString::number(index));
+    EXPECT_EQ(ReadSetting("RUDODO1 INFOMATION", "UNKNOWN KEY", path), "keep me");
+    EXPECT_EQ(ReadSetting("USER INFOMATION", "TODAY", path), "261212");
+}
+
+TEST_F(SettingsFileTest, AFileThatStaysEmptyIsNotWritten)
+{
+    // An empty settings file is a rewrite caught in the middle, never the base of a write.
+    WriteBytes(path, "");
+    EXPECT_EQ(WriteSetting("A", "X", "1", path), 0);
+    EXPECT_EQ(ReadBytes(path), "");
+    // A missing one is a new file.
+    QFile::remove(path);
+    EXPECT_NE(WriteSetting("A", "X", "1", path), 0);
+    EXPECT_EQ(ReadBytes(path), "[A]\r\nX=1\r\n");
 }
 
 TEST_F(SettingsFileTest, LinkedFileStaysALink)
