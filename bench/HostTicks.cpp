@@ -1,7 +1,9 @@
 // Measures the merge timer's tick of a station linked to a ticket machine whose shared
-// folder is there (nothing changed) and after it vanished: the window waits for this.
+// folder is there (nothing changed) and after it vanished, and the merge of long host
+// lists (half of them done, the station holding the other half): the window waits for this.
 #include "HostFollower.h"
 #include "IniRedWrt.h"
+#include "TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,39 @@ void report(const char *what, HostFollower &follower)
     std::printf("%s: median %.3f ms, max %.3f ms per tick\n", what, ticks[ticks.size() / 2], ticks.back());
 }
 
+void reportLongMerges()
+{
+    for (const int count : {10'000, 100'000}) {
+        QTemporaryDir station, host;
+        QDir(station.path()).mkpath("temp");
+        WriteSetting("USER INFOMATION", "TODAY", "261212", SettingsPathOf(station.path()));
+        QByteArray hostText, stationText;
+        for (int index = 0; index < count; ++index) {
+            const QByteArray key = QByteArray::number(index) + "\t09:00:00\t";
+            hostText += key + (index % 2 ? "10:00:00\t1\t" + toCp932(QStringLiteral("済")) : "\t\t") +
+                        "\t\t\t\t\t\t\r\n";
+            if (index % 4 == 0)
+                stationText += key + "10:00:00\t1\t\t\t\t\t\t\t\r\n";
+        }
+        QFile hostList(host.filePath("261212.tmp"));
+        hostList.open(QIODevice::WriteOnly);
+        hostList.write(hostText);
+        hostList.close();
+        QFile stationList(station.filePath("temp/261212.tmp"));
+        stationList.open(QIODevice::WriteOnly);
+        stationList.write(stationText);
+        stationList.close();
+        StationServices services{station.path(), [] { return QTime::currentTime(); },
+                                 [](const QString &, const QString &) {}, [](const QString &) {}};
+        HostFollower follower(services, LockWaiter::eventLoop());
+        QElapsedTimer clock;
+        clock.start();
+        follower.mergeHostList(host.filePath("261212.tmp"));
+        follower.mergeHostList(host.filePath("261212.tmp")); // the second read takes tickets away
+        std::printf("merge of %d host lines, read twice: %.0f ms\n", count, clock.nsecsElapsed() / 1e6);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,10 +82,12 @@ int main(int argc, char **argv)
     StationServices services{station.path(), [] { return QTime::currentTime(); },
                              [](const QString &, const QString &) {}, [](const QString &) {}};
     HostFollower follower(services, LockWaiter::eventLoop());
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), SettingsPathOf(station.path()));
     follower.setCurrentHost(host.path());
     follower.hostFollowTick(); // the first merge
     report("host there, list unchanged", follower);
     QDir(host.path()).removeRecursively();
     report("host folder vanished", follower);
+    reportLongMerges();
     return 0;
 }

@@ -102,17 +102,20 @@ int RemoveStaleTemporaries(const QString &folder, const QDateTime &before)
     return removed;
 }
 
-bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, const BeforeRename &beforeRename)
+namespace {
+
+bool replaceTarget(const QString &targetPath, const QByteArray &bytes, const BeforeRename &beforeRename,
+                   bool linkIsReplaced)
 {
-    const QString targetPath = ReplacementTarget(path);
-    if (targetPath.isEmpty())
-        return false;
     const QByteArray target = QFile::encodeName(targetPath);
     struct stat existing
     {
     };
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
+    bool exists = (linkIsReplaced ? ::lstat(target.constData(), &existing)
+                                  : ::stat(target.constData(), &existing)) == 0;
+    if (exists && linkIsReplaced && S_ISLNK(existing.st_mode))
+        exists = false; // the link goes; its target keeps its bytes
+    else if (exists && !S_ISREG(existing.st_mode))
         return false;
 
     QByteArray temporary = target + kTemporaryMark + "XXXXXX";
@@ -136,6 +139,21 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, const B
     }
     syncFolderOf(target);
     return true;
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, const BeforeRename &beforeRename)
+{
+    const QString targetPath = ReplacementTarget(path);
+    if (targetPath.isEmpty())
+        return false;
+    return replaceTarget(targetPath, bytes, beforeRename, false);
+}
+
+bool ReplaceFileNotFollowingLinks(const QString &path, const QByteArray &bytes)
+{
+    return replaceTarget(path, bytes, {}, true);
 }
 
 ReadResult ReadWholeFile(const QString &path, QByteArray &bytes)

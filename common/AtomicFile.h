@@ -20,6 +20,10 @@ using BeforeRename = std::function<std::optional<QByteArray>()>;
 bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes,
                            const BeforeRename &beforeRename = {});
 
+// The same for a file that must never reach outside its folder (its name came from
+// another party): a symbolic link in its place is replaced by the file, never followed.
+bool ReplaceFileNotFollowingLinks(const QString &path, const QByteArray &bytes);
+
 // The file a replacement of `path` writes: the end of its chain of links, or `path`.
 // Empty for a link that points nowhere.
 QString ReplacementTarget(const QString &path);

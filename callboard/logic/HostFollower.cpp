@@ -1,16 +1,16 @@
 #include "HostFollower.h"
 
-#include "AtomicFile.h"
 #include "IniDocument.h"
 #include "IniRedWrt.h"
-#include "ListRecord.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "ReceptionList.h"
 #include "TalkRequest.h"
 #include "TextEncoding.h"
 
-#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,11 +22,8 @@ struct HostSettings
     QString rooms; // SHINSATSU
 };
 
-std::optional<HostSettings> readHostSettings(const QString &hostFolder)
+HostSettings hostSettingsOf(QByteArray bytes)
 {
-    QByteArray bytes;
-    if (ReadWholeFile(ResolvePath(SettingsPathOf(hostFolder)), bytes) != ReadResult::Ok)
-        return std::nullopt;
     const IniDocument document(std::move(bytes));
     const auto value = [&](const QString &section, const char *key) {
         return fromCp932(document.value(section, QString::fromLatin1(key)).value_or(QByteArray())).trimmed();
@@ -38,129 +35,251 @@ QString hostListPath(const QString &hostFolder, const QString &today, int room)
 {
     const QString name =
         room == 0 ? today + QStringLiteral(".tmp") : QStringLiteral("%1_%2.tmp").arg(today).arg(room);
-    return ResolvePath(JoinPath(JoinPath(hostFolder, QStringLiteral("temp")), name));
+    return JoinPath(JoinPath(hostFolder, QStringLiteral("temp")), name);
+}
+
+// The key a record is found by in the station's list: its number and issue time as the
+// bytes stand in the line, each followed by TAB. Empty for a line without two fields.
+QByteArray keyOfLine(const QByteArray &line)
+{
+    const qsizetype first = line.indexOf('\t');
+    const qsizetype second = first < 0 ? -1 : line.indexOf('\t', first + 1);
+    return second < 0 ? QByteArray() : line.left(second + 1);
+}
+
+enum class HostStatus { Waiting, Called, Done };
+
+HostStatus statusOf(const QByteArray &field)
+{
+    static const QByteArray done = toCp932(StatusMark::Completed);
+    const QByteArray bytes = field.trimmed();
+    if (bytes.isEmpty())
+        return HostStatus::Waiting;
+    if (bytes == done)
+        return HostStatus::Done;
+    const QString text = fromCp932(bytes).trimmed(); // a full-width blank, for one
+    if (text.isEmpty())
+        return HostStatus::Waiting;
+    return text == StatusMark::Completed ? HostStatus::Done : HostStatus::Called;
 }
 
 // One line of a host list, as far as the merge needs it.
 struct HostLine
 {
-    QByteArray number;   // untrimmed, as the host wrote it
-    QByteArray issuedAt; // untrimmed
-    QByteArray counter;  // untrimmed
-    QString trimmedNumber;
-    QString trimmedIssuedAt;
-    QString status; // trimmed
+    QByteArray key; // number TAB issue time TAB, as the host wrote them
+    QByteArray number;
+    QByteArray issuedAt;
+    QByteArray counter;
+    HostStatus status = HostStatus::Waiting;
 };
 
 QList<HostLine> hostLines(const QByteArray &text)
 {
     QList<HostLine> lines;
-    for (QByteArray line : text.split('\n')) {
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArray line = text.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         const QList<QByteArray> fields = line.split('\t');
         // Lines without a status field count as neither done nor waiting.
         if (fields.size() < 5)
             continue;
-        lines.append({fields[0], fields[1], fields[3], fromCp932(fields[0]).trimmed(),
-                      fromCp932(fields[1]).trimmed(), fromCp932(fields[4]).trimmed()});
+        lines.append(
+            {fields[0] + '\t' + fields[1] + '\t', fields[0], fields[1], fields[3], statusOf(fields[4])});
     }
     return lines;
 }
 
+bool isDayKey(const QString &text)
+{
+    return text.size() == 6 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 } // namespace
 
-HostFollower::HostFollower(StationServices services, LockWaiter waiter)
-    : m_services(std::move(services)), m_waiter(std::move(waiter))
+HostFollower::HostFollower(StationServices services, LockWaiter waiter, int shareLimitMs)
+    : m_services(std::move(services)), m_waiter(std::move(waiter)), m_share(m_waiter, shareLimitMs)
 {
+}
+
+void HostFollower::setCurrentHost(const QString &hostFolder)
+{
+    if (hostFolder == m_currentHost)
+        return;
+    forgetHost();
+    m_currentHost = hostFolder;
+}
+
+void HostFollower::forgetHost()
+{
+    m_currentHost.clear();
+    m_lists = {};
+}
+
+QString HostFollower::hostSetting(const QString &settingsPath) const
+{
+    return ReadSetting(Section::Table, QStringLiteral("HOST"), settingsPath).trimmed();
 }
 
 int HostFollower::hostFollowTick()
 {
     const QString settings = SettingsPathOf(m_services.installationFolder);
+    // The connection dialog changed the link: two reads that agree decide, so that a
+    // settings file caught in the middle of a rewrite never unlinks the station.
+    if (!m_currentHost.isEmpty() && hostSetting(settings) != m_currentHost &&
+        hostSetting(settings) != m_currentHost) {
+        forgetHost();
+        WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QStringLiteral("0"), settings);
+    }
     if (m_currentHost.isEmpty()) {
-        const QString host = ReadSetting(Section::Table, QStringLiteral("HOST"), settings).trimmed();
+        const QString host = hostSetting(settings);
         if (host.isEmpty())
             return kUnlinkedIntervalMs;
-        if (!QFileInfo::exists(ResolvePath(SettingsPathOf(host))))
+        if (m_share.stamp(SettingsPathOf(host)).outcome != ShareReader::Outcome::Ok)
             return 0; // looked at again at the next tick
-        m_currentHost = host;
+        setCurrentHost(host);
         return kLinkedIntervalMs;
     }
 
     // A host that cannot be reached leaves the station linked: nothing is merged until it
     // comes back.
-    const auto host = readHostSettings(m_currentHost);
-    if (!host)
+    const ShareReader::Answer read = m_share.read(SettingsPathOf(m_currentHost));
+    if (read.outcome != ShareReader::Outcome::Ok)
         return kLinkedIntervalMs;
+    const HostSettings host = hostSettingsOf(read.bytes);
     // Only a real day key is followed: a host file caught half written must not empty the
-    // station's day key and with it the station's list.
-    const long long hostDay = NumericValue(host->today);
-    if (hostDay > 0 && hostDay != NumericValue(ReadSetting(Section::User, QStringLiteral("TODAY"), settings)))
-        WriteSetting(Section::User, QStringLiteral("TODAY"), host->today, settings);
-    if (hostDay <= 0)
+    // station's day key, and the key names the station's list file.
+    if (!isDayKey(host.today))
         return kLinkedIntervalMs;
+    if (NumericValue(host.today) !=
+        NumericValue(ReadSetting(Section::User, QStringLiteral("TODAY"), settings)))
+        WriteSetting(Section::User, QStringLiteral("TODAY"), host.today, settings);
 
-    if (!host->rooms.isEmpty()) {
-        const int rooms = int(std::min<long long>(NumericValue(host->rooms), kMaxExtraRooms)) + 1;
+    if (!host.rooms.isEmpty()) {
+        const int rooms = int(std::min<long long>(NumericValue(host.rooms), kMaxExtraRooms)) + 1;
         for (int room = 1; room <= rooms; ++room)
-            mergeIfChanged(room, hostListPath(m_currentHost, host->today, room));
+            mergeIfChanged(room, hostListPath(m_currentHost, host.today, room));
     } else {
-        mergeIfChanged(0, hostListPath(m_currentHost, host->today, 0));
+        mergeIfChanged(0, hostListPath(m_currentHost, host.today, 0));
     }
     return kLinkedIntervalMs;
 }
 
 void HostFollower::mergeIfChanged(int entry, const QString &hostListPath)
 {
-    const FileStamp stamp = StampOf(hostListPath);
-    if (stamp.modifiedNs < 0 || stamp == m_stamps[size_t(entry)])
+    const ShareReader::Answer found = m_share.stamp(hostListPath);
+    if (found.outcome != ShareReader::Outcome::Ok || found.stamp == m_lists[size_t(entry)].stamp)
         return;
-    // A list that could not be read keeps the old stamp: it is read again at the next tick.
-    if (mergeHostList(hostListPath) == MergeResult::Merged)
-        m_stamps[size_t(entry)] = stamp;
+    mergeHostList(hostListPath, entry);
 }
 
-HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPath)
+HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPath, int entry)
 {
+    const ShareReader::Answer read = m_share.read(hostListPath);
+    if (read.outcome != ShareReader::Outcome::Ok)
+        return MergeResult::Unreadable;
+    const MergeResult result = mergeText(entry, read.bytes);
+    // A list merged in part (a removal waits for a second read) or not at all keeps the
+    // old stamp: it is read again at the next tick.
+    ListMemory &memory = m_lists[size_t(entry)];
+    if (result == MergeResult::Merged && !memory.removalDeferred)
+        memory.stamp = read.stamp;
+    return result;
+}
+
+HostFollower::MergeResult HostFollower::mergeText(int entry, const QByteArray &hostText)
+{
+    ListMemory &memory = m_lists[size_t(entry)];
+    // The ticket machine rewrites its list in place: a last line without its line end is
+    // one caught half written, and an empty list after a full one is usually the moment
+    // between emptying and writing. Both are read again rather than believed.
+    if (!hostText.isEmpty() && !hostText.endsWith('\n'))
+        return MergeResult::Unreadable;
+    if (hostText.isEmpty() && !memory.emptySeen && memory.stamp.modifiedNs >= 0) {
+        memory.emptySeen = true;
+        return MergeResult::Unreadable;
+    }
+    memory.emptySeen = hostText.isEmpty();
+
+    const QList<HostLine> lines = hostLines(hostText);
+    QSet<QByteArray> notDoneNow;
+    int waiting = 0;
+    for (const HostLine &line : lines) {
+        waiting += line.status == HostStatus::Waiting ? 1 : 0;
+        if (line.status != HostStatus::Done)
+            notDoneNow.insert(line.key);
+    }
+
     const QString settings = SettingsPathOf(m_services.installationFolder);
     const ListLock lock = ListLock::takeAfterBoundedWait(settings, m_waiter);
-
-    QByteArray hostText;
-    if (ReadWholeFile(hostListPath, hostText) != ReadResult::Ok)
-        return MergeResult::Unreadable;
-    const QList<HostLine> lines = hostLines(hostText);
     const QByteArray calledMark = toCp932(StatusMark::Called);
     const QByteArray now = m_services.now().toString(QStringLiteral("HH:mm:ss")).toLatin1();
 
-    int waiting = 0;
-    for (const HostLine &line : lines)
-        waiting += line.status.isEmpty() ? 1 : 0;
     QStringList added;
+    bool removalDeferred = false;
+    // One pass over each list: the station's lines are indexed by key, the removals
+    // counted, and the new text built once.
     const auto merge = [&](const QByteArray &loaded) -> std::optional<QByteArray> {
-        QByteArray text = loaded;
         added.clear();
-        bool removed = false;
+        removalDeferred = false;
+        QHash<QByteArray, int> held;
+        const QList<QByteArray> stationLines = loaded.split('\n');
+        for (const QByteArray &line : stationLines) {
+            if (const QByteArray key = keyOfLine(line); !key.isEmpty())
+                ++held[key];
+        }
+        QHash<QByteArray, int> removals;
+        QByteArray additions;
         for (const HostLine &line : lines) {
-            const QByteArray key = toCp932(line.trimmedNumber) + '\t' + toCp932(line.trimmedIssuedAt) + '\t';
-            const auto held = FindRecord(text, key);
-            if (line.status == StatusMark::Completed) {
-                if (held)
+            const int heldCount = held.value(line.key);
+            if (line.status == HostStatus::Done) {
+                if (heldCount > 0)
                     continue;
-                if (!text.isEmpty() && !text.endsWith('\n'))
-                    text += "\r\n"; // a last line without line end keeps its own line
-                text += line.number + '\t' + line.issuedAt + '\t' + now + '\t' + line.counter + '\t' +
-                        calledMark + "\t\t\t\t\t\t\r\n";
-                added << line.trimmedNumber;
+                additions += line.number + '\t' + line.issuedAt + '\t' + now + '\t' + line.counter + '\t' +
+                             calledMark + "\t\t\t\t\t\t\r\n";
+                held[line.key] = 1;
+                added << fromCp932(line.number).trimmed();
                 continue;
             }
-            if (held) {
-                text = RemoveRecord(text, *held);
-                removed = true;
+            if (heldCount == 0)
+                continue;
+            // Taken away only when the read before this one agreed.
+            if (!memory.notDoneKeys.contains(line.key)) {
+                removalDeferred = true;
+                continue;
             }
+            ++removals[line.key];
+            held[line.key] = heldCount - 1;
         }
-        if (added.isEmpty() && !removed)
+        if (additions.isEmpty() && removals.isEmpty())
             return std::nullopt;
+
+        QByteArray text;
+        text.reserve(loaded.size() + additions.size());
+        for (qsizetype index = 0; index < stationLines.size(); ++index) {
+            const QByteArray &line = stationLines[index];
+            const bool last = index == stationLines.size() - 1;
+            if (last && line.isEmpty())
+                break; // after the final line end
+            if (auto found = removals.find(keyOfLine(line)); found != removals.end() && found.value() > 0) {
+                --found.value();
+                continue;
+            }
+            text += line;
+            if (!last)
+                text += '\n';
+        }
+        if (!additions.isEmpty()) {
+            if (!text.isEmpty() && !text.endsWith('\n'))
+                text += "\r\n"; // a last line without line end keeps its own line
+            text += additions;
+        }
         return text;
     };
 
@@ -182,5 +301,7 @@ HostFollower::MergeResult HostFollower::mergeHostList(const QString &hostListPat
     // The station's list could not be read or stored: the host list is merged again.
     if (result == UpdateResult::ListUnreadable || result == UpdateResult::StoreFailed)
         return MergeResult::Unreadable;
+    memory.notDoneKeys = std::move(notDoneNow);
+    memory.removalDeferred = removalDeferred;
     return MergeResult::Merged;
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 struct DefaultValue
@@ -108,7 +110,10 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
     const QString wanted = hostFolder.isEmpty() ? today.toString(QStringLiteral("yyMMdd"))
                                                 : ReadSetting(Section::User, QStringLiteral("TODAY"),
                                                               SettingsPathOf(hostFolder));
-    if (NumericValue(wanted) != NumericValue(local))
+    // The host's key names the station's list file: only a real day key is taken.
+    const bool dayKey = wanted.size() == 6 && std::all_of(wanted.begin(), wanted.end(),
+                                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (dayKey && NumericValue(wanted) != NumericValue(local))
         WriteSetting(Section::User, QStringLiteral("TODAY"), wanted, settings);
 }
 

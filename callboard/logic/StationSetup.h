@@ -24,6 +24,7 @@ bool IsValidHostFolder(const QString &folder);
 
 // Sets the day key: the ticket machine's day when a shared folder is given, today's date
 // ("yymmdd") otherwise; written only when its numeric value differs from the stored one.
+// A host key that is not six digits is not taken: it would name the station's list file.
 void SettleDayKey(const QString &installationFolder, const QString &hostFolder, const QDate &today);
 
 // Sets or clears bits of "FORM" (which windows are open).

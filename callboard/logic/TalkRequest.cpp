@@ -4,9 +4,19 @@
 #include "PathResolver.h"
 #include "TextEncoding.h"
 
-void WriteTalkRequest(const QString &installationFolder, const QString &number)
+#include <algorithm>
+
+bool IsTicketNumber(const QString &number)
+{
+    return number.size() == 3 &&
+           std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool WriteTalkRequest(const QString &installationFolder, const QString &number)
 {
     const QString trimmed = number.trimmed();
+    if (!IsTicketNumber(trimmed))
+        return false;
     const QString path = ResolvePath(JoinPath(installationFolder, trimmed + QStringLiteral(".talk")));
-    ReplaceFileAtomically(path, toCp932(trimmed) + "\r\n");
+    return ReplaceFileNotFollowingLinks(path, toCp932(trimmed) + "\r\n");
 }

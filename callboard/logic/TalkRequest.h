@@ -4,4 +4,10 @@
 
 // A talk request for voicer: "<number>.talk" in the installation folder, holding the
 // number and CR LF. The name alone carries the request.
-void WriteTalkRequest(const QString &installationFolder, const QString &number);
+// Ticket numbers are three digits; anything else (a host's "../x", a blank inside) never
+// becomes a file name, and false is answered. A link in the request's place is replaced,
+// never followed.
+bool WriteTalkRequest(const QString &installationFolder, const QString &number);
+
+// Three ASCII digits, the form of a ticket number that may name a file.
+bool IsTicketNumber(const QString &number);

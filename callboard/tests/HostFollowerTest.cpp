@@ -5,7 +5,10 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +75,12 @@ TEST_F(HostFollowerTest, DoneTicketsComeInAsCalledAndUnmarkedOnesGo)
     auto follow = follower();
     follow.setCurrentHost(host.path());
     EXPECT_EQ(follow.mergeHostList(hostList), HostFollower::MergeResult::Merged);
-    EXPECT_EQ(ReadBytes(list), held + "012\t10:15:00\t10:30:00\t2\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n" +
-                                   "013\t10:16:00\t10:30:00\t3\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n");
+    const QByteArray taken = "012\t10:15:00\t10:30:00\t2\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n" +
+                             "013\t10:16:00\t10:30:00\t3\t" + Sjis("呼") + "\t\t\t\t\t\t\r\n";
+    // A ticket is taken away only when a second read of the machine's list agrees.
+    EXPECT_EQ(ReadBytes(list), held + unmarked + taken);
+    EXPECT_EQ(follow.mergeHostList(hostList), HostFollower::MergeResult::Merged);
+    EXPECT_EQ(ReadBytes(list), held + taken);
     EXPECT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "4");
     EXPECT_EQ(setting("DISPLAY INFOMATION", "CALL SOUND"), "1");
     EXPECT_EQ(talkFiles(), (QStringList{"012.talk", "013.talk"}));
@@ -148,7 +155,7 @@ TEST_F(HostFollowerTest, UnreadableHostListIsReadAgainAndAVanishedHostIsHarmless
     // the lock, and the list is looked at again at the next tick.
     QDir(host.path()).mkpath("temp/261212.tmp");
     EXPECT_EQ(follow.mergeHostList(hostList), HostFollower::MergeResult::Unreadable);
-    EXPECT_EQ(setting("USER INFOMATION", "MLOCK"), "0");
+    EXPECT_NE(setting("USER INFOMATION", "MLOCK"), "1");
     follow.hostFollowTick();
     QDir(hostList).removeRecursively();
     WriteBytes(hostList, record("040", "09:00:00", "10:00:00", "1", "済"));
@@ -162,6 +169,162 @@ TEST_F(HostFollowerTest, UnreadableHostListIsReadAgainAndAVanishedHostIsHarmless
         EXPECT_EQ(follow.hostFollowTick(), HostFollower::kLinkedIntervalMs);
     EXPECT_EQ(follow.currentHost(), host.path());
     EXPECT_EQ(setting("USER INFOMATION", "TODAY"), "261212");
+}
+
+TEST_F(HostFollowerTest, TheDialogsLinkIsFollowedAtOnce)
+{
+    // The connection dialog of a running station writes HOST: another machine's folder is
+    // followed and "連動解除" unlinks, without a restart.
+    QTemporaryDir other;
+    QDir(other.path()).mkpath("temp");
+    WriteSetting("USER INFOMATION", "TODAY", "261212", SettingsPathOf(other.path()));
+    auto follow = follower();
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
+    follow.hostFollowTick();
+    WriteBytes(hostList, record("001", "09:00:00") + record("002", "09:01:00", "10:00:00", "1", "済"));
+    follow.hostFollowTick();
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "1");
+
+    WriteSetting("TABLE INFOMATION", "HOST", other.path(), settings);
+    follow.hostFollowTick();
+    follow.hostFollowTick();
+    EXPECT_EQ(follow.currentHost(), other.path());
+    WriteBytes(other.filePath("temp/261212.tmp"), record("007", "09:00:00", "10:00:00", "1", "済"));
+    WriteBytes(hostList, record("003", "09:00:00", "10:00:00", "1", "済"));
+    follow.hostFollowTick();
+    EXPECT_TRUE(ReadBytes(list).contains("007\t"));
+    EXPECT_FALSE(ReadBytes(list).contains("003\t")); // the old machine is no longer followed
+
+    WriteSetting("TABLE INFOMATION", "HOST", "", settings);
+    EXPECT_EQ(follow.hostFollowTick(), HostFollower::kUnlinkedIntervalMs);
+    EXPECT_TRUE(follow.currentHost().isEmpty());
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "0");
+    WriteBytes(other.filePath("temp/261212.tmp"), record("008", "09:00:00", "10:00:00", "1", "済"));
+    follow.hostFollowTick();
+    EXPECT_FALSE(ReadBytes(list).contains("008\t"));
+}
+
+TEST_F(HostFollowerTest, HostDataNeverChoosesAPath)
+{
+    auto follow = follower();
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
+    follow.hostFollowTick();
+    // A talk request in the place of a link is written as a file of its own.
+    const QString outside = station.filePath("outside.txt");
+    WriteBytes(outside, "keep");
+    ASSERT_TRUE(QFile::link(outside, station.filePath("011.talk")));
+    WriteBytes(hostList, record("../x/pwned", "09:00:00", "10:00:00", "1", "済") +
+                             record("011", "09:01:00", "10:00:00", "1", "済"));
+    follow.hostFollowTick();
+    EXPECT_EQ(ReadBytes(outside), "keep");
+    EXPECT_FALSE(QFileInfo(station.filePath("011.talk")).isSymLink());
+    EXPECT_EQ(ReadBytes(station.filePath("011.talk")), "011\r\n");
+    EXPECT_FALSE(QDir(station.filePath("x")).exists());
+    EXPECT_EQ(talkFiles(), QStringList{"011.talk"});
+
+    // A day key of the machine that is not six digits is not taken.
+    for (const char *today : {"../../etc/x", "2612", "26121a", "2612130"}) {
+        WriteSetting("USER INFOMATION", "TODAY", today, SettingsPathOf(host.path()));
+        follow.hostFollowTick();
+        EXPECT_EQ(setting("USER INFOMATION", "TODAY"), "261212") << today;
+    }
+}
+
+TEST_F(HostFollowerTest, ANumberWithABlankOrAnOddByteIsTakenInOnce)
+{
+    auto follow = follower();
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
+    follow.hostFollowTick();
+    QByteArray text =
+        record(" 21", "09:00:00", "10:00:00", "1", "済") + record("0\x80"
+                                                                  "2",
+                                                                  "09:00:00", "10:00:00", "1", "済");
+    for (int version = 0; version < 3; ++version) {
+        text += record(QByteArray::number(100 + version).constData(), "09:00:00");
+        WriteBytes(hostList, text);
+        follow.hostFollowTick();
+    }
+    const QByteArray stored = ReadBytes(list);
+    EXPECT_EQ(stored.count(" 21\t"), 1);
+    EXPECT_EQ(stored.count("0\x80"
+                           "2\t"),
+              1);
+    EXPECT_TRUE(talkFiles().isEmpty()); // neither is a number that may name a file
+}
+
+TEST_F(HostFollowerTest, AListCaughtHalfWrittenChangesNothing)
+{
+    auto follow = follower();
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
+    follow.hostFollowTick();
+    const QByteArray whole = record("001", "09:00:00") + record("002", "09:01:00") +
+                             record("003", "09:02:00", "10:00:00", "1", "済");
+    WriteBytes(hostList, whole);
+    follow.hostFollowTick();
+    const QByteArray merged = ReadBytes(list);
+    ASSERT_TRUE(merged.contains("003\t"));
+    ASSERT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "2");
+
+    // The machine rewrites the list in place: emptied, then written line by line. No
+    // moment of that removes the done ticket or shows fewer waiting.
+    const QByteArray moments[] = {"", whole.left(whole.indexOf("003") + 20), whole.left(whole.size() - 2),
+                                  whole};
+    for (const QByteArray &moment : moments) {
+        WriteBytes(hostList, moment);
+        follow.hostFollowTick();
+        EXPECT_EQ(ReadBytes(list), merged) << moment.size();
+        EXPECT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "2") << moment.size();
+    }
+    // A list that stays empty is believed at the second read.
+    WriteBytes(hostList, "");
+    follow.hostFollowTick();
+    follow.hostFollowTick();
+    EXPECT_EQ(setting("DISPLAY INFOMATION", "MACH CONT"), "0");
+}
+
+TEST_F(HostFollowerTest, AFifoOrAHangingShareNeverFreezesTheStation)
+{
+    constexpr int kLimitMs = 300;
+    StationServices services{station.path(), [] { return QTime::fromString(kNow, "HH:mm:ss"); },
+                             [](const QString &, const QString &) {}, [](const QString &) {}};
+    int pumped = 0;
+    HostFollower follow(services, LockWaiter{[&pumped] { ++pumped; }, [](int ms) { QThread::msleep(ms); }},
+                        kLimitMs);
+    WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
+    follow.hostFollowTick();
+    // A FIFO where the list should be: a blocking open would never return.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hostList).constData(), 0644), 0);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(follow.mergeHostList(hostList), HostFollower::MergeResult::Unreadable);
+    follow.hostFollowTick();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_NE(setting("USER INFOMATION", "MLOCK"), "1");
+
+    // An access that hangs in the kernel (a stalled share) is given up after the bound,
+    // the station's events run meanwhile, and the next access does not wait again.
+    ShareReader share(LockWaiter{[&pumped] { ++pumped; }, [](int ms) { QThread::msleep(ms); }}, kLimitMs);
+    const QByteArray fifo = QFile::encodeName(hostList);
+    pumped = 0;
+    const auto hanging = share.run([fifo] {
+        const int fd = ::open(fifo.constData(), O_RDONLY); // blocks until a writer comes
+        ::close(fd);
+        return ShareReader::Answer{ShareReader::Outcome::Ok, {}, {}};
+    });
+    EXPECT_EQ(hanging.outcome, ShareReader::Outcome::TimedOut);
+    EXPECT_GT(pumped, 0);
+    EXPECT_EQ(share.read(SettingsPathOf(host.path())).outcome, ShareReader::Outcome::TimedOut);
+    // The share comes back: the hung access returns and reads work again.
+    const int writer = ::open(fifo.constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    ShareReader::Answer answer;
+    for (int attempt = 0; attempt < 100 && answer.outcome != ShareReader::Outcome::Ok; ++attempt) {
+        answer = share.read(SettingsPathOf(host.path()));
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(answer.outcome, ShareReader::Outcome::Ok);
+    EXPECT_TRUE(answer.bytes.contains("261212"));
 }
 
 } // namespace
