@@ -32,17 +32,27 @@ int main(int argc, char **argv)
     // A second copy ends before it touches anything of the running station. The settings
     // dialog alone may open beside a running station: it neither takes the station's place
     // nor clears its files.
+    QString error;
     std::optional<SingleInstance> instance;
     if (!settingsOnly) {
         instance.emplace(installationFolder, QStringLiteral("callboard"));
-        if (!instance->isFirst())
-            return 0;
+        if (!instance->isFirst()) {
+            if (!instance->lockFileMissing())
+                return 0;
+            error = LockFileMissingMessage(installationFolder);
+        }
         instance->advertiseTitle(Tashin_Display::kCaption);
     }
-
-    QString error;
-    if (!PrepareStationFolders(installationFolder, &error)) {
+    // What stops the start is said on stderr, and on the screen where there is one.
+    if (error.isEmpty())
+        PrepareStationFolders(installationFolder, &error);
+    if (!error.isEmpty()) {
         std::fprintf(stderr, "callboard: %s\n", qPrintable(error));
+        if (!RunsWithoutDisplay()) {
+            QtMessagePrompt prompt;
+            prompt.ask({Tashin_Display::kCaption, error, MessagePrompt::Icon::Critical,
+                        MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+        }
         return 1;
     }
     if (!settingsOnly) {

@@ -9,7 +9,9 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+
 #include <QScreen>
+#include <cstdio>
 
 // The keypad. It runs only when the station starts it with exactly "-qx".
 int main(int argc, char **argv)
@@ -27,8 +29,14 @@ int main(int argc, char **argv)
                  SettingsPathOf(installationFolder));
 
     SingleInstance instance(installationFolder, QStringLiteral("callpad"));
-    if (CommandLineText(argc, argv) != u"-qx" || !instance.isFirst())
+    if (CommandLineText(argc, argv) != u"-qx" || !instance.isFirst()) {
+        if (instance.lockFileMissing()) {
+            std::fprintf(stderr, "%s: %s\n", "callpad",
+                         qPrintable(LockFileMissingMessage(installationFolder)));
+            return 1;
+        }
         return 0; // a refused start ends without a message
+    }
     instance.advertiseTitle(Rudodo_Bango::kTitle);
 
     QuitOnTerminationSignals();

@@ -2,9 +2,15 @@
 
 #include "IniRedWrt.h"
 #include "NumericValue.h"
+#include "ProgramStart.h"
+#include "TerminationSignals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
 #include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,7 +26,23 @@ bool eitherHeld(const QString &settingsPath, const QString &first, const QString
 
 bool IsLockHeld(const QString &settingsPath, const QString &key)
 {
-    return NumericValue(ReadSetting(Section::User, key, settingsPath)) != 0;
+    if (NumericValue(ReadSetting(Section::User, key, settingsPath)) == 0)
+        return false;
+    // The station and the notifier hold their single-instance lock for their whole life: a
+    // key of theirs set while they do not run was left by one that was killed, and would
+    // otherwise hold up every other program until the next start.
+    const QString owner = key == LockKey::Station    ? QStringLiteral("callboard")
+                          : key == LockKey::Notifier ? QStringLiteral("notifier")
+                                                     : QString();
+    if (owner.isEmpty() || IsProgramRunning(QFileInfo(settingsPath).absolutePath(), owner))
+        return true;
+    static QSet<QString> reported;
+    if (!reported.contains(key)) {
+        reported.insert(key);
+        std::fprintf(stderr, "%s: %s is set but %s does not run: taken as free\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(key), qPrintable(owner));
+    }
+    return false;
 }
 
 LockWaiter LockWaiter::eventLoop()
@@ -66,9 +88,11 @@ ListLock ListLock::takeAfterBoundedWait(const QString &settingsPath, const LockW
     return ListLock(settingsPath, LockKey::Station, QStringLiteral("0"));
 }
 
-ListLock ListLock::takeAfterWait(const QString &settingsPath, const LockWaiter &waiter)
+std::optional<ListLock> ListLock::takeAfterWait(const QString &settingsPath, const LockWaiter &waiter)
 {
     for (;;) {
+        if (TerminationRequested())
+            return std::nullopt;
         waiter.processEvents();
         if (!eitherHeld(settingsPath, LockKey::Station, LockKey::Pad))
             break;

@@ -14,6 +14,7 @@ inline const QString Notifier = QStringLiteral("SLOCK");
 inline const QString Pad = QStringLiteral("PLOCK");
 } // namespace LockKey
 
+// A key of the station or the notifier counts only while that program runs.
 bool IsLockHeld(const QString &settingsPath, const QString &key);
 
 // How a waiting policy lets time pass: pending window events run between polls.
@@ -39,8 +40,9 @@ public:
     // is held, up to 40 polls 200 ms apart, then takes "MLOCK" anyway.
     static ListLock takeAfterBoundedWait(const QString &settingsPath, const LockWaiter &waiter);
 
-    // notifier: waits as long as "MLOCK" or "PLOCK" is held, then takes "SLOCK".
-    static ListLock takeAfterWait(const QString &settingsPath, const LockWaiter &waiter);
+    // notifier: waits as long as "MLOCK" or "PLOCK" is held, then takes "SLOCK"; nullopt
+    // (nothing taken) when the program is asked to end meanwhile.
+    static std::optional<ListLock> takeAfterWait(const QString &settingsPath, const LockWaiter &waiter);
 
     // callpad: "PLOCK" set to "1" around a run of operation lines; nobody is waited for.
     static ListLock markPadRun(const QString &settingsPath);

@@ -13,6 +13,8 @@
 #include <QTranslator>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +65,38 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::isFirst() const
 {
     return m_lock->isLocked();
+}
+
+bool RunsWithoutDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
+        return true;
+    return platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString LockFileMissingMessage(const QString &installationFolder)
+{
+    return QStringLiteral("インストールフォルダに書き込めないため起動できません。　\n%1\n"
+                          "フォルダの書き込み権限とディスクの空きを確認して下さい。　")
+        .arg(installationFolder);
+}
+
+bool SingleInstance::lockFileMissing() const
+{
+    return m_lock->descriptor() < 0;
+}
+
+bool IsProgramRunning(const QString &installationFolder, const QString &program)
+{
+    const int fd =
+        ::open(QFile::encodeName(lockPathOf(installationFolder, program)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // it never ran here
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return !free;
 }
 
 void SingleInstance::advertiseTitle(const QString &title)

@@ -33,6 +33,13 @@ void PreferQtEventDispatcher();
 // object exists. Without the translation installed, the texts stay as they are.
 void UseJapaneseQtTexts();
 
+// Without a display nobody can answer a message box: the run is unattended.
+bool RunsWithoutDisplay();
+
+// What a program says when its single-instance lock file cannot be made in the
+// installation folder (read-only, full disk): Japanese for the screen, with the folder.
+QString LockFileMissingMessage(const QString &installationFolder);
+
 // One running copy per program and installation folder: an advisory lock on a lock file
 // in the installation folder, held for the life of the process and released by the
 // kernel when it dies. The lock file also advertises the program's window title.
@@ -44,8 +51,11 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // False when another copy holds the lock.
+    // False when another copy holds the lock, or when the lock file cannot be made.
     bool isFirst() const;
+    // The lock file cannot be made (a read-only installation folder, a full disk): that
+    // is not "another copy runs", and the program says so rather than ending silently.
+    bool lockFileMissing() const;
 
     // Records the title of the program's window, for FindWindowByTitle.
     void advertiseTitle(const QString &title);
@@ -53,6 +63,9 @@ public:
 private:
     std::unique_ptr<FileLock> m_lock;
 };
+
+// True while `program` of the installation folder runs (holds its single-instance lock).
+bool IsProgramRunning(const QString &installationFolder, const QString &program);
 
 // True when a running program of the installation folder advertises a title that
 // contains `text` (case counts). An empty title never matches.

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 // The voice announcer. It runs only with the switch "-zorv" (blanks and case ignored),
 // works off every talk request of the installation folder and ends.
 int main(int argc, char **argv)
@@ -14,8 +16,14 @@ int main(int argc, char **argv)
     UseJapaneseQtTexts();
 
     SingleInstance instance(installationFolder, QStringLiteral("voicer"));
-    if (CommandLineText(argc, argv).trimmed().toLower() != u"-zorv" || !instance.isFirst())
+    if (CommandLineText(argc, argv).trimmed().toLower() != u"-zorv" || !instance.isFirst()) {
+        if (instance.lockFileMissing()) {
+            std::fprintf(stderr, "%s: %s\n", "voicer",
+                         qPrintable(LockFileMissingMessage(installationFolder)));
+            return 1;
+        }
         return 0; // a refused start ends without a message
+    }
 
     QuitOnTerminationSignals();
     TalkForm form(installationFolder);

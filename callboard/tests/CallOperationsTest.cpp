@@ -3,6 +3,7 @@
 #include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "ListLines.h"
+#include "ProgramStart.h"
 #include "ReceptionList.h"
 #include "TestFiles.h"
 
@@ -182,6 +183,7 @@ TEST_F(CallOperationsTest, TalkRequestHoldsTheNumber)
 TEST_F(CallOperationsTest, ForeignLocksLeaveEverythingAlone)
 {
     const QByteArray before = record("012", "09:10:00");
+    SingleInstance notifier(folder.path(), "notifier"); // the owner of SLOCK runs
     for (const char *key : {"SLOCK", "PLOCK"}) {
         WriteSetting("USER INFOMATION", key, "1", settings);
         WriteBytes(list, before);

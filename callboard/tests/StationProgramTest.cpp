@@ -57,6 +57,28 @@ TEST_F(StationProgramTest, EmptyFolderGetsFoldersAndDefaults)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+TEST_F(StationProgramTest, AFolderWhereNothingCanBeMadeIsSaidAndNotTakenForASecondCopy)
+{
+    // The lock file cannot be made (here: a folder stands in its place, which stops root as
+    // well as anybody): each program says why on stderr and ends with a failure status.
+    for (const char *program : {"callboard", "callpad", "voicer", "notifier"}) {
+        const QString lock = folder.filePath(QStringLiteral(".%1.lock").arg(program));
+        ASSERT_TRUE(QDir().mkpath(lock));
+        QProcess process;
+        process.setProcessEnvironment(ProgramEnvironment());
+        const QString switches[] = {"", "-qx", "-zorv", "-JFTP"};
+        const qsizetype index = QStringList{"callboard", "callpad", "voicer", "notifier"}.indexOf(program);
+        process.start(folder.filePath(program),
+                      switches[index].isEmpty() ? QStringList() : QStringList{switches[index]});
+        ASSERT_TRUE(process.waitForFinished(20000)) << program;
+        EXPECT_EQ(process.exitCode(), 1) << program;
+        EXPECT_TRUE(
+            QString::fromUtf8(process.readAllStandardError()).contains("インストールフォルダに書き込めない"))
+            << program;
+        QDir(lock).removeRecursively();
+    }
+}
+
 TEST_F(StationProgramTest, NewDayAndSecondStart)
 {
     WriteBytes(settings,

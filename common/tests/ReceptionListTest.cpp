@@ -1,6 +1,7 @@
 #include "ReceptionList.h"
 #include "IniRedWrt.h"
 #include "ListLock.h"
+#include "ProgramStart.h"
 #include "TestFiles.h"
 
 #include <QFileInfo>
@@ -191,6 +192,7 @@ TEST_F(ReceptionListTest, SkipPolicy)
         const char *pad;
         bool taken;
     };
+    SingleInstance notifier(folder.path(), "notifier"); // the owner of SLOCK runs
     for (const Case &c : {Case{"0", "", true}, Case{"1", "", false}, Case{"0", "1", false},
                           Case{"", "0", true}, Case{"abc", "", true}}) {
         WriteSetting("USER INFOMATION", "SLOCK", c.notifier, settings);
@@ -224,6 +226,7 @@ TEST_F(ReceptionListTest, BoundedWaitGivesUpAfterFortyPolls)
 
 TEST_F(ReceptionListTest, BoundedWaitStopsWhenTheLocksAreFree)
 {
+    SingleInstance notifier(folder.path(), "notifier");
     WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
     int sleeps = 0;
     const LockWaiter waiter{[] {},
@@ -237,6 +240,7 @@ TEST_F(ReceptionListTest, BoundedWaitStopsWhenTheLocksAreFree)
 
 TEST_F(ReceptionListTest, NotifierWaitsForTheStationAndThePad)
 {
+    SingleInstance station(folder.path(), "callboard");
     WriteSetting("USER INFOMATION", "MLOCK", "1", settings);
     int sleeps = 0;
     const LockWaiter waiter{[] {},
@@ -245,11 +249,36 @@ TEST_F(ReceptionListTest, NotifierWaitsForTheStationAndThePad)
                                     WriteSetting("USER INFOMATION", "MLOCK", "0", settings);
                             }};
     {
-        ListLock lock = ListLock::takeAfterWait(settings, waiter);
+        const auto lock = ListLock::takeAfterWait(settings, waiter);
+        ASSERT_TRUE(lock.has_value());
         EXPECT_EQ(ReadSetting("USER INFOMATION", "SLOCK", settings), "1");
     }
     EXPECT_EQ(sleeps, 5);
     EXPECT_EQ(ReadSetting("USER INFOMATION", "SLOCK", settings), "0");
+}
+
+TEST_F(ReceptionListTest, KeysLeftByAKilledStationOrNotifierAreFree)
+{
+    // SLOCK and MLOCK count only while their program runs: one that was killed leaves its key
+    // set, and nobody may wait for it for ever.
+    WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
+    WriteSetting("USER INFOMATION", "MLOCK", "1", settings);
+    EXPECT_FALSE(IsLockHeld(settings, LockKey::Notifier));
+    EXPECT_FALSE(IsLockHeld(settings, LockKey::Station));
+    int sleeps = 0;
+    const LockWaiter waiter{[] {}, [&](int) { ++sleeps; }};
+    EXPECT_TRUE(ListLock::takeOrSkip(settings).has_value());
+    ListLock::takeAfterWait(settings, waiter);
+    EXPECT_EQ(sleeps, 0);
+    {
+        SingleInstance notifier(folder.path(), "notifier");
+        SingleInstance station(folder.path(), "callboard");
+        WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
+        WriteSetting("USER INFOMATION", "MLOCK", "1", settings);
+        EXPECT_TRUE(IsLockHeld(settings, LockKey::Notifier));
+        EXPECT_TRUE(IsLockHeld(settings, LockKey::Station));
+    }
+    EXPECT_FALSE(IsLockHeld(settings, LockKey::Notifier));
 }
 
 TEST_F(ReceptionListTest, PadMarkerIsReleasedAsEmpty)
