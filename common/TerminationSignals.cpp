@@ -11,9 +11,11 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 bool g_endingBySignal = false;
+volatile std::sig_atomic_t g_terminationRequested = 0;
 
 void onSignal(int)
 {
+    g_terminationRequested = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -46,4 +48,9 @@ void QuitOnTerminationSignals()
 bool EndingBySignal()
 {
     return g_endingBySignal;
+}
+
+bool TerminationRequested()
+{
+    return g_terminationRequested != 0;
 }

@@ -7,3 +7,7 @@ void QuitOnTerminationSignals();
 // Whether the program is ending because of one of those signals: its windows then do
 // their end-of-work steps without asking anything (nobody is there to answer).
 bool EndingBySignal();
+
+// Set from the signal handler itself, so that work that runs without the event loop (a
+// mail exchange, a wait for a lock) sees it at once and stops. Safe to ask from any thread.
+bool TerminationRequested();

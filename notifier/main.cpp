@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -26,20 +27,10 @@ const QString kTitle = QStringLiteral("お知らせメール/Web");
 void letTimePass(int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && !TerminationRequested()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(10);
     }
-}
-
-// Without a display nobody can answer a message box: the run is unattended.
-bool runsHeadless()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.startsWith("offscreen") || platform.startsWith("minimal"))
-        return true;
-    return platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
-           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 MailService realMail()
@@ -60,7 +51,7 @@ MailService realMail()
 int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
-    const bool headless = runsHeadless();
+    const bool headless = RunsWithoutDisplay();
     std::unique_ptr<QCoreApplication> application;
     if (headless)
         application = std::make_unique<QCoreApplication>(argc, argv);
@@ -80,8 +71,12 @@ int main(int argc, char **argv)
     // A refused second start touches nothing: its writes could release the lock that the
     // running instance holds.
     SingleInstance instance(installationFolder, QStringLiteral("notifier"));
-    if (!instance.isFirst())
-        return 0;
+    if (!instance.isFirst()) {
+        if (!instance.lockFileMissing())
+            return 0;
+        std::fprintf(stderr, "notifier: %s\n", qPrintable(LockFileMissingMessage(installationFolder)));
+        return 1;
+    }
     instance.advertiseTitle(kTitle);
     for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})
         context.writeSetting(Section::User, key, QStringLiteral("0"));
@@ -95,22 +90,36 @@ int main(int argc, char **argv)
         context.prompt = windowPrompt.get();
     }
 
-    const auto job = ChooseJob(CommandLineText(argc, argv), context.settingsPath());
+    const QString commandLine = CommandLineText(argc, argv);
+    const auto job = ChooseJob(commandLine, context.settingsPath());
+    int status = NotifierExit::Done;
     if (job) {
         QuitOnTerminationSignals();
+        bool finished = false;
         QTimer::singleShot(20, application.get(), [&] {
             RunNotifierJob(context, *job);
+            finished = !TerminationRequested();
             QCoreApplication::quit();
         });
         application->exec();
+        if (!finished)
+            status = NotifierExit::Interrupted;
+        else if (context.failures > 0)
+            status = NotifierExit::JobFailed;
+    } else {
+        const QString why = WhyNoJob(commandLine, context.settingsPath());
+        std::fprintf(stderr, "notifier: %s\n", qPrintable(why));
+        context.log(why);
+        status = NotifierExit::NotSetUp;
     }
 
-    // The end of every run, also of a refused one.
+    // The end of every run, also of a refused one. A signal ends it at once: whoever sent
+    // it waits for the locks to be free, not for the pauses.
     context.writeSetting(Section::User, "SLOCK", QStringLiteral("0"));
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 2 && !TerminationRequested(); ++round) {
         QCoreApplication::processEvents();
         letTimePass(500);
     }
     QCoreApplication::processEvents();
-    return 0;
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "McWinFTP.h"
 
+#include "TerminationSignals.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -123,6 +125,12 @@ bool McWinFTP::perform(void *handle)
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A signal to end the program aborts the transfer under way.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION, +[](void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+            return TerminationRequested() ? 1 : 0;
+        });
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -56,10 +56,14 @@ bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
                     context.writeSetting(Section::Ftp, "DOMAIN", context.servers.webDomain);
                     passed = true;
                 }
+                if (!passed)
+                    context.noteFailure();
                 session.fetchNews();
                 session.fetchServerSettings();
                 session.closeSession();
                 context.log(QStringLiteral("FTP:CLOSE"));
+            } else {
+                context.noteFailure();
             }
         }
     }

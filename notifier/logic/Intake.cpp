@@ -6,6 +6,7 @@
 #include "Notices.h"
 #include "NumericValue.h"
 #include "ReceptionList.h"
+#include "TerminationSignals.h"
 #include "TextEncoding.h"
 
 #include <QFileInfo>
@@ -35,6 +36,7 @@ void Intake::pop3Command(bool test, const QString &command)
     }
     const QString text = std::get<QString>(result).trimmed().toLower();
     m_context.log(QStringLiteral("RCV:") + text);
+    m_context.noteFailure();
     if (text.contains(QStringLiteral("cant connect server")) || text.contains(QStringLiteral("error")) ||
         text.contains(QStringLiteral("-err")))
         m_context.writeSetting(Section::User, "M_CONCT", QStringLiteral("1"));
@@ -49,7 +51,7 @@ void Intake::receiveApplications()
     pop3Command(false, QStringLiteral("LIST"));
     if (m_listing.isEmpty())
         return;
-    if (NumericValue(m_context.setting(Section::User, "MLOCK")) != 0)
+    if (IsLockHeld(m_context.settingsPath(), LockKey::Station))
         return; // the messages stay for the next run
     m_registrations.clear();
     m_refused.clear();
@@ -75,6 +77,8 @@ void Intake::receiveApplications()
 void Intake::sendRefusals()
 {
     for (const QString &sender : std::as_const(m_refused)) {
+        if (TerminationRequested())
+            break;
         if (SendNotice(m_context, NoticeKind::Refused, sender, QString()))
             break;
     }
@@ -84,7 +88,9 @@ void Intake::sendRefusals()
 void Intake::registerSenders()
 {
     {
-        const ListLock lock = ListLock::takeAfterWait(m_context.settingsPath(), m_context.waiter);
+        // Ending meanwhile cuts the wait short but still stores the registrations: their
+        // mails are already deleted, and a list store never replaces another's change.
+        const auto lock = ListLock::takeAfterWait(m_context.settingsPath(), m_context.waiter);
         const QString listPath = TodayListPath(m_context.installationFolder);
         UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
             for (Registration &registration : m_registrations)
@@ -122,6 +128,8 @@ void Intake::registerSenders()
         });
     }
     for (const Registration &registration : std::as_const(m_registrations)) {
+        if (TerminationRequested())
+            break;
         const NoticeKind kind = registration.registered ? NoticeKind::Registered : NoticeKind::Refused;
         if (SendNotice(m_context, kind, registration.sender, registration.code.left(3)))
             break;

@@ -85,6 +85,7 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
     if (error.isEmpty())
         return false;
     context.log(QStringLiteral("SND:") + error);
+    context.noteFailure();
     context.prompt->ask(
         {QStringLiteral("エラー"),
          QStringLiteral("メール送信できませんでした。　\nError : ") + error +
@@ -99,15 +100,19 @@ void SendApproachNotice(const NotifierContext &context, const QString &line)
     const QString number = line.mid(8, 3);
     const QString address = line.mid(11).trimmed();
     // An address from outside is used only when it is one plain address.
-    if (!context.mail.isPlainAddress(address))
+    if (!context.mail.isPlainAddress(address)) {
+        context.log(QStringLiteral("SND:宛先が正しくないため送信しません ") + number + u' ' + address);
         return;
+    }
     if (!SendNotice(context, NoticeKind::Approach, address, number))
         CountNoticeSent(context, number + u'\t' + issuedAt);
 }
 
 void CountNoticeSent(const NotifierContext &context, const QString &key)
 {
-    const ListLock lock = ListLock::takeAfterWait(context.settingsPath(), context.waiter);
+    const auto lock = ListLock::takeAfterWait(context.settingsPath(), context.waiter);
+    if (!lock)
+        return;
     if (context.setting(Section::User, "TODAY").trimmed().isEmpty())
         return;
     UpdateList(TodayListPath(context.installationFolder), false,

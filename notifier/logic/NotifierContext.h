@@ -42,4 +42,8 @@ struct NotifierContext
     QString setting(const QString &section, const char *key) const;
     void writeSetting(const QString &section, const char *key, const QString &value) const;
     void log(const QString &message) const;
+
+    // A mail, a mailbox exchange or the page upload of this run failed: the exit status says so.
+    void noteFailure() const { ++failures; }
+    mutable int failures = 0;
 };

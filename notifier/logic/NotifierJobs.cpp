@@ -7,6 +7,7 @@
 #include "Notices.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "TerminationSignals.h"
 #include "TextEncoding.h"
 
 #include <QFile>
@@ -21,21 +22,60 @@ void runWebJob(const NotifierContext &context, bool test = false, bool endOfDay 
 
 } // namespace
 
+namespace {
+
+// Takes the first `handled` bytes out of the file, keeping what was appended meanwhile.
+bool takeOutHandled(const QString &path, const QByteArray &read, qsizetype handled)
+{
+    const QByteArray rest = read.mid(handled);
+    if (rest.isEmpty()) {
+        QByteArray current;
+        if (ReadWholeFile(path, current) == ReadResult::Ok && current == read)
+            return QFile::remove(path);
+    }
+    QByteArray carried;
+    return ReplaceFileAtomically(path, rest, [&]() -> std::optional<QByteArray> {
+        QByteArray current;
+        if (ReadWholeFile(path, current) != ReadResult::Ok || !current.startsWith(read + carried))
+            return std::nullopt;
+        const QByteArray added = current.mid(read.size() + carried.size());
+        carried += added;
+        return added;
+    });
+}
+
+} // namespace
+
 void SendApproachNotices(const NotifierContext &context)
 {
     if (NumericValue(context.setting(Section::User, "M_CONCT")) != 0)
         return;
     const QString path = ResolvePath(JoinPath(context.installationFolder, QStringLiteral("sender.tmp")));
-    QByteArray bytes;
-    if (ReadWholeFile(path, bytes) == ReadResult::Missing)
-        return;
-    for (QString line : fromCp932(bytes).split(u'\n')) {
-        if (line.endsWith(u'\r'))
+    while (!TerminationRequested()) {
+        QByteArray bytes;
+        if (ReadWholeFile(path, bytes) != ReadResult::Ok)
+            return;
+        if (bytes.isEmpty()) {
+            QFile::remove(path);
+            return;
+        }
+        const qsizetype end = bytes.indexOf('\n');
+        const qsizetype handled = end < 0 ? bytes.size() : end + 1;
+        QString line = fromCp932(bytes.left(handled));
+        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
             line.chop(1);
         if (line.size() >= 13 && line.contains(u'@'))
             SendApproachNotice(context, line);
+        // A send cut short by the end of the program stays for the next run.
+        if (TerminationRequested())
+            return;
+        // A line that cannot be taken out would be sent again and again: stop instead.
+        if (!takeOutHandled(path, bytes, handled)) {
+            context.log(QStringLiteral("SND:sender.tmp を書き換えられません"));
+            context.noteFailure();
+            return;
+        }
     }
-    QFile::remove(path);
 }
 
 void RunNotifierJob(const NotifierContext &context, NotifierJob job)
@@ -52,7 +92,8 @@ void RunNotifierJob(const NotifierContext &context, NotifierJob job)
         runWebJob(context);
         break;
     case NotifierJob::MailTest:
-        RunMailTest(context);
+        if (!RunMailTest(context))
+            context.noteFailure();
         break;
     case NotifierJob::EndOfDayPage:
     case NotifierJob::WebTest:

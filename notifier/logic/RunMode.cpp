@@ -26,3 +26,16 @@ std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &
         return NotifierJob::MailTest;
     return has("-JWEND") ? NotifierJob::EndOfDayPage : NotifierJob::WebTest;
 }
+
+QString WhyNoJob(const QString &commandLine, const QString &settingsPath)
+{
+    if (ChooseJob(commandLine, settingsPath))
+        return QString();
+    const auto has = [&](const char *job) { return commandLine.contains(QLatin1String(job)); };
+    if (has("-JSD") || has("-JRV"))
+        return QStringLiteral("メールサービスが設定されていません（USER ID / USER CODE が空です）。");
+    if (has("-JWEND") || has("-JFTP"))
+        return QStringLiteral("Webサービスが設定されていません（FTP USER / FTP CODE が空です）。");
+    return QStringLiteral(
+        "仕事の指定がありません（-JRV -JFTP -JWEND -JSD -JWEB のいずれかを付けて下さい）。");
+}

@@ -18,3 +18,16 @@ enum class NotifierJob {
 // switches need are missing (mail modes: USER ID and USER CODE; web modes: FTP USER and
 // FTP CODE; the web test needs neither). The dispatch order decides between switches.
 std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &settingsPath);
+
+// Why ChooseJob refused the start, in Japanese for the day log and stderr; empty when a
+// job was chosen.
+QString WhyNoJob(const QString &commandLine, const QString &settingsPath);
+
+// The notifier's exit status, which the programs that start it read.
+namespace NotifierExit {
+constexpr int Done = 0;        // the job ran (or there was nothing to do)
+constexpr int CannotStart = 1; // the installation folder cannot be written
+constexpr int JobFailed = 2;   // a mail, a mailbox or the page upload failed
+constexpr int NotSetUp = 3;    // no switch, or the service of the switch is not set up
+constexpr int Interrupted = 4; // ended by a signal before the job was done
+} // namespace NotifierExit

@@ -8,6 +8,8 @@
 #include "ServerSettings.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "TextEncoding.h"
+#include "Waiting.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,6 +20,15 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -285,6 +296,54 @@ TEST_F(NotifierRunTest, MailTestPassesAndFails)
     EXPECT_EQ(cancel.shown().size(), 1);
 }
 
+TEST_F(NotifierRunTest, ASignalEndsAJobAgainstASilentServerAndKeepsWhatWasNotSent)
+{
+    // A server that takes the connection and never says a word: without the signal the
+    // exchange would wait for its 60 s bound, and the lines after it for theirs.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    std::atomic<bool> connected = false;
+    std::thread accepting([&] {
+        const int connection = ::accept(silent, nullptr, nullptr);
+        connected = connection >= 0;
+        while (connection >= 0 && ::recv(connection, nullptr, 0, 0) > 0) {
+        }
+    });
+    configure(port, port);
+    WriteSetting("USER INFOMATION", "M_CONCT", "0", settings);
+    const QByteArray lines = "08:00:00008hanako@example.jp\r\n09:00:00009jiro@example.jp\r\n";
+    WriteBytes(folder.filePath("sender.tmp"), lines);
+
+    QProcess notifier;
+    notifier.setProcessEnvironment(ProgramEnvironment());
+    notifier.start(folder.filePath("notifier"), {"-JRV"});
+    ASSERT_TRUE(notifier.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntil([&] { return connected.load(); }, 20000));
+    ::kill(pid_t(notifier.processId()), SIGTERM);
+    QElapsedTimer ended;
+    ended.start();
+    const bool finished = notifier.waitForFinished(20000);
+    std::printf("notifier ended %lld ms after SIGTERM\n", ended.elapsed());
+    EXPECT_TRUE(finished);
+    EXPECT_LT(ended.elapsed(), 20000); // the exchange's own bound is 60 s
+    EXPECT_EQ(notifier.exitCode(), 4); // interrupted
+    EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
+    EXPECT_EQ(ReadBytes(folder.filePath("sender.tmp")), lines); // nothing was sent: kept for the next run
+    ::shutdown(silent, SHUT_RDWR);
+    ::close(silent);
+    notifier.kill();
+    notifier.waitForFinished(5000);
+    accepting.join();
+}
+
 TEST_F(NotifierRunTest, RunModesAlwaysEnd)
 {
     configure(9, 9);
@@ -292,10 +351,11 @@ TEST_F(NotifierRunTest, RunModesAlwaysEnd)
     ASSERT_TRUE(runNotifier({}, 10000));
     for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})
         EXPECT_EQ(setting("USER INFOMATION", key), "0") << key;
-    // Missing credentials: no traffic, no box, the run ends.
+    // Missing credentials: no traffic, no box, the run ends, and the day log says why.
     WriteSetting("MAIL INFOMATION", "USER CODE", "", settings);
     ASSERT_TRUE(runNotifier({"-JSD"}, 10000));
-    EXPECT_FALSE(QFile::exists(folder.filePath("Log/" + today + ".log")));
+    EXPECT_TRUE(fromCp932(ReadBytes(folder.filePath("Log/" + today + ".log")))
+                    .contains(QStringLiteral("メールサービスが設定されていません")));
     // A second copy touches nothing, not even the lock of the running one.
     WriteSetting("USER INFOMATION", "SLOCK", "1", settings);
     {

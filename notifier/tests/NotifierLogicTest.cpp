@@ -4,12 +4,14 @@
 #include "MailAccount.h"
 #include "MailLibrary.h"
 #include "Notices.h"
+#include "NotifierJobs.h"
 #include "RunMode.h"
 #include "ScriptedPrompt.h"
 #include "ServerSettings.h"
 #include "ServiceValues.h"
 #include "StatusPage.h"
 #include "TestFiles.h"
+#include "TextEncoding.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -314,6 +316,45 @@ TEST_F(NotifierLogicTest, PlainAddressesOnly)
     for (const char *bad : {"", "a", "a@", "@b.jp", "a b@c.jp", "a@b.jp\tx", "a@b.jp\r\nBcc: x@y.jp",
                             "Taro <a@b.jp>", "a@b.jp, c@d.jp", "a@@b.jp", "\"a\"@b.jp"})
         EXPECT_FALSE(IsPlainMailAddress(bad)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NotifierLogicTest, EachNoticeLineLeavesSenderTmpAsSoonAsItWasHandled)
+{
+    // A run that dies between two mails must not send the first again: at every send the
+    // file holds only the lines not handled yet. A line appended meanwhile is kept.
+    set("USER INFOMATION", "TODAY", "261212");
+    set("USER INFOMATION", "M_CONCT", "0");
+    set("MAIL INFOMATION", "USER ID", "shop");
+    set("MAIL INFOMATION", "USER CODE", "ABC123456");
+    QDir(folder.path()).mkpath("temp");
+    QDir(folder.path()).mkpath("Log");
+    WriteBytes(folder.filePath("temp/261212.tmp"), "");
+    const QString senders = folder.filePath("sender.tmp");
+    const QByteArray lines[] = {"08:00:00008a@example.jp\r\n", "08:01:00009not an address@\r\n",
+                                "08:02:00010c@example.jp\r\n"};
+    WriteBytes(senders, lines[0] + lines[1] + lines[2]);
+    NotifierContext run = context();
+    run.waiter = LockWaiter{[] {}, [](int) {}};
+    QList<QByteArray> seenAtSend;
+    run.mail.sendMail = [&](const QString &, const QString &, const QString &, const QString &,
+                            const QString &) {
+        seenAtSend << ReadBytes(senders);
+        if (seenAtSend.size() == 1)
+            WriteBytes(senders, ReadBytes(senders) + "08:03:00011d@example.jp\r\n"); // appended meanwhile
+        return QString();
+    };
+    SendApproachNotices(run);
+    ASSERT_EQ(seenAtSend.size(), 3);
+    EXPECT_EQ(seenAtSend[0], lines[0] + lines[1] + lines[2]);
+    EXPECT_EQ(seenAtSend[1], lines[2] + "08:03:00011d@example.jp\r\n");
+    EXPECT_EQ(seenAtSend[2], "08:03:00011d@example.jp\r\n");
+    EXPECT_FALSE(QFile::exists(senders));
+    // The address that was not used is in the day log.
+    EXPECT_TRUE(fromCp932(ReadBytes(folder.filePath("Log/261212.log"))).contains("not an address@"));
 }
 
 } // namespace
