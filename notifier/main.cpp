@@ -110,7 +110,6 @@ int main(int argc, char **argv)
         const QString why = WhyNoJob(commandLine, context.settingsPath());
         std::fprintf(stderr, "notifier: %s\n", qPrintable(why));
         context.log(why);
-        status = NotifierExit::NotSetUp;
     }
 
     // The end of every run, also of a refused one. A signal ends it at once: whoever sent

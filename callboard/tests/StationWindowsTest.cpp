@@ -157,6 +157,7 @@ TEST_F(StationWindowsTest, EndCleansUpAndMayPowerOff)
         ASSERT_FALSE(prompt.shown().isEmpty());
         EXPECT_EQ(prompt.shown().last().text, "パソコンをシャットダウンします。　　");
         EXPECT_EQ(prompt.shown().last().title, "シャットダウン");
+        EXPECT_EQ(prompt.shown().last().defaultAnswer, MessagePrompt::Answer::No);
         EXPECT_TRUE(launched.contains("notifier -JWEND"));
         EXPECT_FALSE(QFile::exists(folder.filePath("pda/1.snd")));
         EXPECT_FALSE(QFile::exists(folder.filePath("007.talk")));

@@ -281,7 +281,7 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
             const auto answer = m_services.prompt->ask(
                 {QStringLiteral("シャットダウン"), QStringLiteral("パソコンをシャットダウンします。　　"),
                  MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,
-                 MessagePrompt::Answer::Yes});
+                 MessagePrompt::Answer::No}); // Enter never powers the computer off
             m_powerOffRequested = answer == MessagePrompt::Answer::Yes;
         }
     }

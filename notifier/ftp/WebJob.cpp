@@ -23,7 +23,7 @@ bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
             {QStringLiteral("接続確認"),
              QStringLiteral("Ｗｅｂの接続テストを行います。　　\n\nウィルス駆除ソフト及び、ファイヤウォール等"
                             "が警告表示を　　\n"
-                            "出した場合、「お知らせWeb(システム名:NOTIFIER.EXE)」に　　\n"
+                            "出した場合、「お知らせWeb(システム名:notifier)」に　　\n"
                             "関する警告であれば、必ず制限を解除して下さい。　　"),
              MessagePrompt::Icon::Information, MessagePrompt::Buttons::OkCancel, MessagePrompt::Answer::Ok});
         if (start != MessagePrompt::Answer::Ok)

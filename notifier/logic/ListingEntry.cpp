@@ -1,5 +1,7 @@
 #include "ListingEntry.h"
 
+#include "TextEncoding.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -49,7 +51,9 @@ ListingVerdict JudgeListingEntry(const QString &listed, const QDate &today,
     // A sender that is not one plain address gets no reply and is never written.
     if (subject.contains(kSubject + QStringLiteral("ZORVSYSTEM")) || !isPlainAddress(sender))
         return {};
-    if (subject.size() == kSubject.size() + kCodeLength)
+    // The list is Shift_JIS: an address it cannot hold would be stored changed, and later
+    // notices would go to somebody else. Such a registration is refused.
+    if (subject.size() == kSubject.size() + kCodeLength && fromCp932(toCp932(sender)) == sender)
         return {ListingVerdict::Kind::Registration, subject.mid(kSubject.size()), sender};
     return {ListingVerdict::Kind::Refusal, QString(), sender};
 }

@@ -23,7 +23,7 @@ bool RunMailTest(const NotifierContext &context)
         {QStringLiteral("接続確認"),
          QStringLiteral("メールの接続テストを行います。　　\n\nウィルス駆除ソフト及び、ファイヤウォール等が警"
                         "告表示を　　\n"
-                        "出した場合、「お知らせメール(システム名:NOTIFIER.EXE)」に　　\n"
+                        "出した場合、「お知らせメール(システム名:notifier)」に　　\n"
                         "関する警告であれば、必ず制限を解除して下さい。　　"),
          MessagePrompt::Icon::Information, MessagePrompt::Buttons::OkCancel, MessagePrompt::Answer::Ok});
     if (start != MessagePrompt::Answer::Ok)

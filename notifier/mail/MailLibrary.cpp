@@ -194,6 +194,19 @@ QByteArray composeMessage(const QString &sender, const QString &recipient, const
     return bytes;
 }
 
+bool isAutomatic(GMimeObject *message, const QString &sender)
+{
+    const auto header = [&](const char *name) {
+        const char *value = g_mime_object_get_header(message, name);
+        return value ? QString::fromUtf8(value).trimmed().toLower() : QString();
+    };
+    const QString autoSubmitted = header("Auto-Submitted");
+    const QString precedence = header("Precedence");
+    return (!autoSubmitted.isEmpty() && autoSubmitted != u"no") || precedence == u"bulk" ||
+           precedence == u"list" || precedence == u"junk" || g_mime_object_get_header(message, "List-Id") ||
+           sender.section(u'@', 0, 0).toLower() == u"mailer-daemon";
+}
+
 // One listing entry from a message's header lines.
 QString listingEntry(const QByteArray &headers)
 {
@@ -218,6 +231,15 @@ QString listingEntry(const QByteArray &headers)
             date = utc.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         }
     }
+    // An automatic reply, a bounce or bulk and list mail is never answered (a vacation
+    // responder would start a mail loop, spam would get refusals to forged senders): its
+    // sender is left out, so the caller only deletes it.
+    if (message && isAutomatic(GMIME_OBJECT(message.get()), from))
+        from.clear();
+    // The entry's own separators never come from the mail: a crafted subject could name
+    // another sender or date.
+    for (QString *field : {&subject, &from})
+        field->replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
     // A missing header leaves its marker without a value: the caller deletes such a mail.
     QStringList parts{QStringLiteral("Subject: ") + subject};
     if (!from.isEmpty())

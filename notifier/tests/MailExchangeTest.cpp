@@ -12,6 +12,7 @@
 #include "Waiting.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -62,6 +63,38 @@ protected:
             GTEST_SKIP() << "dovecot is missing: run through scripts/test.sh";
     }
 };
+
+TEST_F(MailExchangeTest, AutomaticAndBulkMailIsNeverAnsweredAndFieldsCannotForgeTheEntry)
+{
+    MailServers servers(kPassword);
+    ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+    const QString date = QDateTime::currentDateTime().toString(Qt::RFC2822Date);
+    const auto mail = [&](const char *from, const char *subject, const char *id, QJsonObject headers) {
+        return QJsonObject{
+            {"from", from}, {"subject", subject}, {"date", date}, {"id", id}, {"headers", headers}};
+    };
+    servers.put({
+        mail("away@example.jp", "005123045", "vacation", {{"Auto-Submitted", "auto-replied"}}),
+        mail("spam@example.jp", "hello", "bulk", {{"Precedence", "bulk"}}),
+        mail("news@example.jp", "hello", "list", {{"List-Id", "<news.example.jp>"}}),
+        mail("MAILER-DAEMON@example.jp", "Undelivered", "bounce", {}),
+        // "005" TAB "From: other@x.jp" TAB "Date: ...", encoded so that it decodes with TABs.
+        mail("taro@example.jp", "=?utf-8?B?MDA1CUZyb206IG90aGVyQHguanAJRGF0ZTogMjAwMC8wMS8wMQ==?=", "forged",
+             {}),
+        mail("hanako@example.jp", "005123045", "plain", {{"Auto-Submitted", "no"}}),
+    });
+    const auto listed = RcvMail(server(servers.pop3Port()), kAccount, kPassword, "LIST", "");
+    ASSERT_TRUE(std::holds_alternative<QStringList>(listed));
+    const QStringList entries = std::get<QStringList>(listed);
+    ASSERT_EQ(entries.size(), 6);
+    int withSender = 0;
+    for (const QString &entry : entries) {
+        withSender += entry.contains("From: ") ? 1 : 0;
+        EXPECT_EQ(entry.count(u'\t'), entry.contains("From: ") ? 2 : 1) << entry.toStdString();
+        EXPECT_FALSE(entry.contains("other@x.jp\t")) << entry.toStdString();
+    }
+    EXPECT_EQ(withSender, 2); // the forged subject's mail and the plain one: only they may be answered
+}
 
 TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
 {

@@ -204,6 +204,9 @@ TEST_F(NotifierLogicTest, ListingEntriesAsTheIntakeJudgesThem)
         {"Subject: 005123045\tFrom: a@b.jp", Kind::DeleteOnly, "", ""},              // no date
         {"Subject: 005123045\tFrom: \"ab\"@b.jp\tDate: 2026/12/12 10:00:00", Kind::DeleteOnly, "", ""},
         {"Subject: 005123045\tFrom: a@b.jp\tDate: garbage", Kind::DeleteOnly, "", ""},
+        // An address the Shift_JIS list cannot hold would be stored changed: refused instead.
+        {"Subject: 005123045\tFrom: \xf0\x9f\x98\x80@b.jp\tDate: 2026/12/12 10:00:00", Kind::Refusal, "",
+         "\xf0\x9f\x98\x80@b.jp"},
     };
     for (const Case &c : cases) {
         const ListingVerdict verdict = JudgeListingEntry(c.entry, QDate(2026, 12, 12), IsPlainMailAddress);

@@ -1,7 +1,7 @@
 """Test mail servers on 127.0.0.1: SMTP with AUTH (aiosmtpd) delivering into one Maildir.
 
 usage: mail_servers.py smtp MAILDIR PORT USER PASSWORD
-       mail_servers.py put MAILDIR  (messages as JSON on stdin: [{"from","subject","date","id"}])
+       mail_servers.py put MAILDIR  (messages as JSON on stdin: [{"from","subject","date","id","headers"}])
        mail_servers.py show MAILDIR (every message as JSON on stdout, subject and body decoded)
 """
 import email
@@ -39,6 +39,8 @@ def put(maildir):
         message["Subject"] = item["subject"]
         message["Date"] = item["date"]
         message["Message-ID"] = "<%s@test>" % item["id"]
+        for name, value in item.get("headers", {}).items():
+            message[name] = value
         message.set_content("registration")
         box.add(message)
 
