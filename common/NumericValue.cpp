@@ -1,5 +1,6 @@
 #include "NumericValue.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -38,6 +39,11 @@ int readSign(const QString &text, qsizetype &at)
 }
 
 } // namespace
+
+bool IsDigitsOfLength(const QString &text, qsizetype length)
+{
+    return text.size() == length && std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
 
 long long NumericValue(const QString &text)
 {

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         if (!instance.lockFileMissing())
             return 0;
         std::fprintf(stderr, "notifier: %s\n", qPrintable(LockFileMissingMessage(installationFolder)));
-        return 1;
+        return NotifierExit::CannotStart;
     }
     instance.advertiseTitle(kTitle);
     for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})

@@ -1,6 +1,7 @@
 #include "CodeApplication.h"
 
 #include "ListRecord.h"
+#include "NumericValue.h"
 #include "OperationCode.h"
 #include "ReceptionList.h"
 #include "TextEncoding.h"
@@ -15,12 +16,6 @@ RecordState stateOf(const ListRecord &record)
     if (!hasCall)
         return record.trimmed(ListRecord::Status).isEmpty() ? RecordState::Waiting : RecordState::Marked;
     return record.trimmed(ListRecord::DoneAt).isEmpty() ? RecordState::Called : RecordState::Completed;
-}
-
-bool isThreeDigitNumber(const QString &number)
-{
-    return number.size() == 3 &&
-           std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -43,7 +38,7 @@ void CodeApplication::apply(const QString &line)
     const Kind kind = code.kind();
     // A number that is not three digits cannot name a ticket; such a line is skipped
     // rather than turned into a record nobody can call.
-    if (!code.isValid() || kind == Kind::None || !isThreeDigitNumber(code.number()))
+    if (!code.isValid() || kind == Kind::None || !IsDigitsOfLength(code.number(), 3))
         return;
 
     const QByteArray numberKey = toCp932(code.number()) + '\t';

@@ -10,8 +10,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-
 namespace {
 
 // The two keys of the host's settings the station follows, from one read of its file: the
@@ -95,12 +93,6 @@ QList<HostLine> hostLines(const QByteArray &text)
     return lines;
 }
 
-bool isDayKey(const QString &text)
-{
-    return text.size() == 6 &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 } // namespace
 
 HostFollower::HostFollower(StationServices services, LockWaiter waiter, int shareLimitMs)
@@ -155,7 +147,7 @@ int HostFollower::hostFollowTick()
     const HostSettings host = hostSettingsOf(read.bytes);
     // Only a real day key is followed: a host file caught half written must not empty the
     // station's day key, and the key names the station's list file.
-    if (!isDayKey(host.today))
+    if (!IsDigitsOfLength(host.today, 6))
         return kLinkedIntervalMs;
     if (NumericValue(host.today) !=
         NumericValue(ReadSetting(Section::User, QStringLiteral("TODAY"), settings)))

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace {
 
 struct DefaultValue
@@ -111,9 +109,7 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
                                                 : ReadSetting(Section::User, QStringLiteral("TODAY"),
                                                               SettingsPathOf(hostFolder));
     // The host's key names the station's list file: only a real day key is taken.
-    const bool dayKey = wanted.size() == 6 && std::all_of(wanted.begin(), wanted.end(),
-                                                          [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (dayKey && NumericValue(wanted) != NumericValue(local))
+    if (IsDigitsOfLength(wanted, 6) && NumericValue(wanted) != NumericValue(local))
         WriteSetting(Section::User, QStringLiteral("TODAY"), wanted, settings);
 }
 

@@ -8,6 +8,3 @@
 // becomes a file name, and false is answered. A link in the request's place is replaced,
 // never followed.
 bool WriteTalkRequest(const QString &installationFolder, const QString &number);
-
-// Three ASCII digits, the form of a ticket number that may name a file.
-bool IsTicketNumber(const QString &number);
