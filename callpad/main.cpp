@@ -42,11 +42,15 @@ int main(int argc, char **argv)
     QuitOnTerminationSignals();
     QtMessagePrompt prompt;
     Rudodo_Bango window({installationFolder, &prompt, [](const QString &path) { PlaySoundFile(path); }});
-    // A small window beside the display: the bottom right corner of the screen, frame and
-    // all inside what the desktop leaves free.
+    // A small window beside the display: the column at the right of the screen that the
+    // station leaves free, frame and all inside it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect column = screen ? KeypadColumn(screen->availableGeometry()) : QRect();
+    if (screen)
+        window.resize(column.size());
     window.show();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        PlaceFrameInside(&window, screen->availableGeometry(), Qt::BottomRightCorner);
+    if (screen)
+        PlaceFrameInside(&window, column, Qt::BottomRightCorner);
     const int result = application.exec();
     ShutdownSound();
     return result;

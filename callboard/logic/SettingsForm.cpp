@@ -113,7 +113,9 @@ SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
     const long long screen = NumericValue(read.text(Section::User, "M_ANNAI"));
     form.screen = screen >= 0 && screen <= 2 ? int(screen) : 0;
     form.keypad = read.flag(Section::User, "K_ANNAI");
-    form.frameButtons = read.flag(Section::Display, "TOUCH IMAGE");
+    // Every value but 0 is a framed window ("3", the first run's, keeps its size unstored):
+    // the box shows it ticked, and OK leaves such a value as it was.
+    form.frameButtons = NumericValue(read.text(Section::Display, "TOUCH IMAGE")) != 0;
     form.bandMessage = read.text(Section::Display, "MSSG 1");
     form.news = read.flag(Section::Display, "NEWS");
     form.scrollingMessage = read.text(Section::Display, "MSSG 2");
@@ -169,7 +171,11 @@ QList<SettingEntry> SettingsToStore(const SettingsForm &form)
     store(Section::Rudodo1, "SHOP COLOR", QString::number(form.shopColour));
     store(Section::User, "M_ANNAI", QString::number(form.screen));
     store(Section::User, "K_ANNAI", flagText(form.keypad));
-    store(Section::Display, "TOUCH IMAGE", flagText(form.frameButtons));
+    const QString loadedFrame = form.loadedValue(Section::Display, QStringLiteral("TOUCH IMAGE"));
+    store(Section::Display, "TOUCH IMAGE",
+          !form.frameButtons               ? QStringLiteral("0")
+          : NumericValue(loadedFrame) != 0 ? loadedFrame
+                                           : QStringLiteral("1"));
     store(Section::Display, "MSSG 1", form.bandMessage);
     store(Section::Display, "NEWS", flagText(form.webServiceSet && form.news));
     store(Section::Display, "MSSG 2", form.scrollingMessage);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,14 +20,14 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 720;
-
 class DesktopTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { startDesktop(1280, 720); }
+    void startDesktop(int width, int height)
     {
+        screenWidth = width;
+        screenHeight = height;
         for (const char *tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool", "xclock"}) {
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is missing: run through scripts/test.sh";
@@ -37,8 +38,8 @@ protected:
         server.setProcessChannelMode(QProcess::SeparateChannels);
         server.start(
             "sh", {"-c", QStringLiteral("exec Xvfb -displayfd 1 -screen 0 %1x%2x24 -nolisten tcp 2>/dev/null")
-                             .arg(kScreenWidth)
-                             .arg(kScreenHeight)});
+                             .arg(screenWidth)
+                             .arg(screenHeight)});
         ASSERT_TRUE(server.waitForReadyRead(10000));
         display = ':' + QString::fromLatin1(server.readLine()).trimmed();
         environment = ProgramEnvironment();
@@ -46,17 +47,24 @@ protected:
         environment.insert("DISPLAY", display);
         ASSERT_TRUE(WaitUntil([&] { return !run("xprop", {"-root"}).isEmpty(); }, 10000))
             << "no X server on " << display.toStdString();
-        windowManager.setProcessEnvironment(environment);
-        windowManager.setProcessChannelMode(QProcess::MergedChannels);
-        windowManager.start("openbox", {"--sm-disable"});
-        const bool managed = WaitUntil(
-            [&] {
-                return windowManager.state() == QProcess::NotRunning ||
-                       run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            30000);
-        ASSERT_TRUE(managed && windowManager.state() == QProcess::Running)
-            << "openbox on " << display.toStdString() << ": " << windowManager.readAll().toStdString();
+        // openbox now and then fails to open a display that has just answered: it is started
+        // again rather than failing the test.
+        bool managed = false;
+        for (int attempt = 0; attempt < 3 && !managed; ++attempt) {
+            windowManager.setProcessEnvironment(environment);
+            windowManager.setProcessChannelMode(QProcess::MergedChannels);
+            windowManager.start("openbox", {"--sm-disable"});
+            managed =
+                WaitUntil(
+                    [&] {
+                        return windowManager.state() == QProcess::NotRunning ||
+                               run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+                    },
+                    30000) &&
+                windowManager.state() == QProcess::Running;
+        }
+        ASSERT_TRUE(managed) << "openbox on " << display.toStdString() << ": "
+                             << windowManager.readAll().toStdString();
     }
     void TearDown() override
     {
@@ -131,6 +139,30 @@ protected:
         run("xdotool", {"windowfocus", "--sync", QString::number(other)});
     }
 
+    // The windows from bottom to top, as the window manager stacks them.
+    QList<qulonglong> stacking()
+    {
+        QList<qulonglong> windows;
+        const QString list = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        static const QRegularExpression id("0x[0-9a-f]+");
+        for (auto it = id.globalMatch(list.mid(list.indexOf('#'))); it.hasNext();)
+            windows << it.next().captured().toULongLong(nullptr, 16);
+        return windows;
+    }
+    bool isAbove(qulonglong window)
+    {
+        return run("xprop", {"-id", QString::number(window), "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_ABOVE");
+    }
+    void screenshot(const QString &name)
+    {
+        const QString folderForShots = qEnvironmentVariable("RUDODO_SCREENSHOT_DIR");
+        if (!folderForShots.isEmpty())
+            run("import", {"-display", display, "-window", "root", folderForShots + '/' + name});
+    }
+
+    int screenWidth = 1280;
+    int screenHeight = 720;
     QTemporaryDir folder;
     QString settings = SettingsPathOf(folder.path());
     QProcessEnvironment environment;
@@ -149,7 +181,7 @@ TEST_F(DesktopTest, WindowsStayOnScreenAndInFront)
     const qulonglong keypad = windowTitled("番号管理");
     QThread::msleep(1500); // the placement is made again once the frames are known
 
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const QRect screen(0, 0, screenWidth, screenHeight);
     for (qulonglong window : {stationWindow, keypad}) {
         const QRect frame = frameOf(window);
         EXPECT_TRUE(screen.contains(frame))
@@ -158,9 +190,12 @@ TEST_F(DesktopTest, WindowsStayOnScreenAndInFront)
     // The keypad sits in the bottom right corner.
     EXPECT_EQ(frameOf(keypad).bottomRight(), screen.bottomRight());
 
-    // While the keypad is open it comes back to the front; without it the display does.
+    // While the keypad is open it stays visible above the others without taking the
+    // keyboard from the window the user chose; without it the display takes the front.
     focusAnotherWindow();
-    EXPECT_TRUE(WaitUntil([&] { return activeWindow() == keypad; }, 4000));
+    EXPECT_TRUE(isAbove(keypad));
+    EXPECT_FALSE(WaitUntil([&] { return activeWindow() == keypad; }, 3000));
+    EXPECT_EQ(stacking().last(), keypad);
     // The keypad ends (stopped by the system, so without its question).
     const QString pid =
         run("xprop", {"-id", QString::number(keypad), "_NET_WM_PID"}).section('=', 1).trimmed();
@@ -183,7 +218,7 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
     ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") != 0; }, 15000));
     QThread::msleep(1500);
     // The band lies along the foot of the full-screen station.
-    const QString strip = QStringLiteral("%1x20+0+%2").arg(kScreenWidth).arg(kScreenHeight - 20);
+    const QString strip = QStringLiteral("%1x20+0+%2").arg(screenWidth).arg(screenHeight - 20);
     const auto band = [&] {
         QProcess grab;
         grab.setProcessEnvironment(environment);
@@ -195,11 +230,11 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
     const QByteArray first = band();
     QThread::msleep(500);
     const QByteArray second = band();
-    ASSERT_EQ(first.size(), kScreenWidth * 20);
+    ASSERT_EQ(first.size(), screenWidth * 20);
     // A few seconds after the start the text has come in from the right only: the left
     // half of the band is still plain background, on every row.
     for (int row = 0; row < 20; ++row) {
-        const QByteArray left = first.mid(row * kScreenWidth + 8, kScreenWidth / 2); // past the bar edge
+        const QByteArray left = first.mid(row * screenWidth + 8, screenWidth / 2); // past the bar edge
         EXPECT_EQ(left.count(left.front()), left.size()) << "row " << row;
     }
     const auto [darkest, lightest] =
@@ -207,10 +242,118 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
     EXPECT_GT(uchar(*lightest) - uchar(*darkest), 100); // text on the band, not an empty strip
     EXPECT_NE(first, second);                           // and it moved
 
-    run("xdotool", {"mousemove", QString::number(kScreenWidth / 2), QString::number(kScreenHeight - 10),
+    run("xdotool", {"mousemove", QString::number(screenWidth / 2), QString::number(screenHeight - 10),
                     "click", "--repeat", "2", "--delay", "80", "1"});
     EXPECT_TRUE(station.waitForFinished(10000));
     EXPECT_EQ(station.exitCode(), 0);
 }
+
+// One screen shared by the station and its keypad, from a fresh installation: the first
+// start's message and settings dialog, OK, and the later starts framed and full screen. The
+// keypad covers nothing of the display, every dialog stays above it, and typing stays in
+// the window the user clicked.
+class OneScreenTest : public DesktopTest, public testing::WithParamInterface<QSize>
+{
+protected:
+    void SetUp() override { startDesktop(GetParam().width(), GetParam().height()); }
+
+    // Station and keypad side by side, each inside the screen, the keypad in the "above" layer.
+    void expectSideBySide(const char *phase)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") && windowTitled("番号管理"); }, 20000))
+            << phase;
+        const qulonglong stationWindow = windowTitled("番号呼出"), keypad = windowTitled("番号管理");
+        QThread::msleep(1500); // the placement is made again once the frames are known
+        const QRect screen(0, 0, screenWidth, screenHeight);
+        const QRect stationFrame = frameOf(stationWindow), keypadFrame = frameOf(keypad);
+        EXPECT_TRUE(screen.contains(stationFrame)) << phase;
+        EXPECT_TRUE(screen.contains(keypadFrame)) << phase;
+        EXPECT_FALSE(stationFrame.intersects(keypadFrame)) << phase;
+        EXPECT_EQ(keypadFrame.bottomRight(), screen.bottomRight()) << phase;
+        EXPECT_GE(keypadFrame.width(), 300) << phase; // usable with a finger
+        EXPECT_TRUE(isAbove(keypad)) << phase;
+    }
+    void endStationAndKeypad()
+    {
+        if (const qulonglong keypad = windowTitled("番号管理")) {
+            const QString pid =
+                run("xprop", {"-id", QString::number(keypad), "_NET_WM_PID"}).section('=', 1).trimmed();
+            ::kill(pid.toInt(), SIGTERM);
+        }
+        station.terminate();
+        ASSERT_TRUE(station.waitForFinished(10000));
+        ASSERT_TRUE(WaitUntil([&] { return !windowTitled("番号管理"); }, 10000));
+    }
+};
+
+TEST_P(OneScreenTest, KeypadBesideTheDisplayAndDialogsAboveIt)
+{
+    const QString size = QStringLiteral("%1x%2").arg(screenWidth).arg(screenHeight);
+    // First start: the first-run message, then the settings dialog with its first-use notice.
+    start(station, folder.filePath("callboard"));
+    // The first-run message (titled like the station, whose frame is not up yet) is answered
+    // while it has the keyboard, and never after: a Return more would press the dialog's OK.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (windowTitled("発券情報の設定"))
+                return true;
+            const QString active = run("xprop", {"-id", QString::number(activeWindow()), "_NET_WM_NAME"});
+            if (active.contains("\"番号呼出\""))
+                run("xdotool", {"key", "Return"}); // "はじめてお使いの方は…"
+            return false;
+        },
+        20000));
+    ASSERT_TRUE(WaitUntil([&] { return windowTitled("呼出設定") != 0; }, 10000));
+    const qulonglong dialog = windowTitled("発券情報の設定");
+    ASSERT_NE(dialog, 0u);
+    run("xdotool", {"key", "Return"}); // the notice's OK
+    ASSERT_TRUE(WaitUntil([&] { return !windowTitled("呼出設定"); }, 10000));
+    run("xdotool", {"key", "Return"}); // the dialog's OK
+    expectSideBySide("first start");
+    screenshot("one-screen-" + size + "-first.png");
+
+    // The dialog opened from the display (a click on the shop name) comes above the keypad,
+    // and what staff type slowly into it stays there.
+    const QRect display = frameOf(windowTitled("番号呼出"));
+    run("xdotool", {"mousemove", QString::number(display.x() + display.width() / 4),
+                    QString::number(display.y() + display.height() / 10), "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return windowTitled("発券情報の設定") != 0; }, 10000));
+    const qulonglong opened = windowTitled("発券情報の設定");
+    QThread::msleep(500);
+    EXPECT_GT(stacking().indexOf(opened), stacking().indexOf(windowTitled("番号管理")));
+    const QRect dialogFrame = frameOf(opened);
+    screenshot("one-screen-" + size + "-dialog.png");
+    // The shop name field: the first field of the dialog's first page.
+    run("xdotool", {"mousemove", QString::number(dialogFrame.x() + 200),
+                    QString::number(dialogFrame.y() + 120), "click", "--repeat", "3", "1"});
+    run("xdotool", {"type", "--delay", "300", "0123456789"});
+    EXPECT_EQ(activeWindow(), opened);
+    run("xdotool", {"key", "Return"}); // Enter presses OK
+    ASSERT_TRUE(WaitUntil([&] { return !windowTitled("発券情報の設定"); }, 10000));
+    EXPECT_EQ(ReadSetting("RUDODO1 INFOMATION", "USER NAME", settings), "0123456789");
+
+    // The keyboard stays with the window the user chose.
+    focusAnotherWindow();
+    EXPECT_FALSE(WaitUntil([&] { return activeWindow() == windowTitled("番号管理"); }, 3000));
+
+    // Second start: the first run's framed window, kept through OK; then full screen.
+    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "TOUCH IMAGE", settings), "3");
+    endStationAndKeypad();
+    start(station, folder.filePath("callboard"));
+    expectSideBySide("second start, framed");
+    screenshot("one-screen-" + size + "-second.png");
+    endStationAndKeypad();
+    WriteSetting("DISPLAY INFOMATION", "TOUCH IMAGE", "0", settings);
+    start(station, folder.filePath("callboard"));
+    expectSideBySide("full screen");
+    screenshot("one-screen-" + size + "-full.png");
+    endStationAndKeypad();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, OneScreenTest, testing::Values(QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)),
+    [](const testing::TestParamInfo<QSize> &info) {
+        return QStringLiteral("w%1h%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+    });
 
 } // namespace

@@ -55,6 +55,22 @@ const char *const F = "FTP INFOMATION";
 INSTANTIATE_TEST_SUITE_P(
     Rules, SettingsFormTest,
     testing::Values(
+        // The first run's framed window (3) stays framed through OK; the box changes it.
+        RuleCase{"FirstRunFrameKept",
+                 "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=3\r\n",
+                 [](SettingsForm &form) { EXPECT_TRUE(form.frameButtons); },
+                 {{D, "TOUCH IMAGE", "3"}}},
+        RuleCase{"FrameTickedFromFullScreen",
+                 "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=0\r\n",
+                 [](SettingsForm &form) {
+                     EXPECT_FALSE(form.frameButtons);
+                     form.frameButtons = true;
+                 },
+                 {{D, "TOUCH IMAGE", "1"}}},
+        RuleCase{"FrameUnticked",
+                 "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=3\r\n",
+                 [](SettingsForm &form) { form.frameButtons = false; },
+                 {{D, "TOUCH IMAGE", "0"}}},
         RuleCase{"ShopColour0",
                  "[RUDODO1 INFOMATION]\r\nSHOP COLOR=0\r\n",
                  [](SettingsForm &form) { EXPECT_EQ(form.shopColour, 3); },

@@ -263,9 +263,9 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
 
     showPage(0);
     loadForm();
-    // Above every other window while it comes up; back in the normal order once active.
+    // Above every other window, the keypad (in the window manager's "above" layer) too, for
+    // as long as it is open: staff type into it while the keypad stays on the screen.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_raisedWhileLoading = true;
 }
 
 Rudodo_InfoA::~Rudodo_InfoA()
@@ -570,16 +570,6 @@ void Rudodo_InfoA::showEvent(QShowEvent *event)
             WriteSetting(Section::User, QStringLiteral("FST_DSP"), QStringLiteral("1"), m_settings);
         }
     });
-}
-
-bool Rudodo_InfoA::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && m_raisedWhileLoading && windowHandle()) {
-        m_raisedWhileLoading = false;
-        // Changed on the native window only: the widget's own flags would hide and re-show it.
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
-    }
-    return QDialog::event(event);
 }
 
 void Rudodo_InfoA::startWebTest()

@@ -53,7 +53,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     QWidget *buildScreenPage();
@@ -74,7 +73,6 @@ private:
     SettingsDialogServices m_services;
     QString m_settings;
     SettingsForm m_form;
-    bool m_raisedWhileLoading = false;
     int m_busyCursors = 0;
 
     std::array<QPushButton *, 2> m_pageButtons{};

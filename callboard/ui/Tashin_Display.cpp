@@ -185,11 +185,18 @@ void Tashin_Display::placeOnScreen()
     QScreen *screen =
         (choice == 1 || choice == 2) && choice < screens.size() ? screens[choice] : screens.value(0, nullptr);
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    // What the display may use: the desktop's free area, less the keypad's column when the
+    // keypad shares this screen (it opens on the primary one).
+    QRect usable = screen ? screen->availableGeometry() : area;
+    if (setting(Section::User, "K_ANNAI") == u"1" && screen == QGuiApplication::primaryScreen())
+        usable.setRight(KeypadColumn(usable).left() - 1);
     const QString touchImage = setting(Section::Display, "TOUCH IMAGE");
     if (NumericValue(touchImage) == 0) {
+        // The whole usable area without a title bar. Not the window manager's full-screen
+        // state: that keeps every other window, the keypad and our own questions, below.
         setWindowFlag(Qt::FramelessWindowHint, true);
-        setGeometry(area);
-        showFullScreen();
+        setGeometry(usable);
+        show();
         return;
     }
     // Stored sizes are in twips at the screen's logical resolution; a size smaller than a
@@ -205,8 +212,8 @@ void Tashin_Display::placeOnScreen()
     resize(width, height);
     show();
     // A stored size larger than the screen (another screen, a lower resolution) is brought
-    // inside what the desktop leaves free.
-    PlaceFrameInside(this, screen ? screen->availableGeometry() : area, Qt::TopLeftCorner);
+    // inside what the desktop and the keypad leave free.
+    PlaceFrameInside(this, usable, Qt::TopLeftCorner);
 }
 
 void Tashin_Display::resizeEvent(QResizeEvent *event)

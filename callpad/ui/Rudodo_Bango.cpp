@@ -95,6 +95,9 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Rudodo_Bango"));
     setWindowTitle(kTitle);
+    // In the window manager's "above" layer: on one screen with the display it stays
+    // visible without ever taking the keyboard back.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     buildWindow();
     showEntry();
     loadWaitingTime();
@@ -307,12 +310,12 @@ void Rudodo_Bango::refreshTick()
     if ((NumericValue(setting(Section::User, "FORM")) & kFormBit) == 0)
         changeFormBit(true);
 
+    // The keypad lives in the window manager's "above" layer, so it stays visible beside
+    // whatever window staff use; it is shown again when it was hidden, but never takes the
+    // keyboard from the window the user chose.
     if (const auto active = CurrentActiveWindow(); active && active->id != m_lastForeground) {
-        if (!active->title.contains(kTitle)) {
-            raise();
-            activateWindow();
-            RequestActivation(winId());
-        }
+        if (!active->title.contains(kTitle) && (!isVisible() || isMinimized()))
+            showNormal();
         m_lastForeground = active->id;
     }
     m_refreshTimer.start(kRefreshMs);
@@ -386,16 +389,16 @@ void Rudodo_Bango::closeEvent(QCloseEvent *event)
 {
     m_refreshTimer.stop();
     const QString settings = SettingsPathOf(m_services.installationFolder);
-    changeFormBit(false);
-    // Stopped by the system: the display is not asked about, it keeps running.
-    if (EndingBySignal()) {
-        QWidget::closeEvent(event);
-        return;
+    // Stopped by the system: the display is not asked about, it keeps running. Otherwise the
+    // keypad counts as open until its question is answered, so that the display does not
+    // take the front from the question.
+    if (!EndingBySignal()) {
+        const auto answer = m_services.prompt->ask(
+            {QStringLiteral("処理終了"), QStringLiteral("番号案内表示も終了しますか？　　"),
+             MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo, MessagePrompt::Answer::No});
+        if (answer == MessagePrompt::Answer::Yes)
+            WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("1"), settings);
     }
-    const auto answer = m_services.prompt->ask(
-        {QStringLiteral("処理終了"), QStringLiteral("番号案内表示も終了しますか？　　"),
-         MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo, MessagePrompt::Answer::No});
-    if (answer == MessagePrompt::Answer::Yes)
-        WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("1"), settings);
+    changeFormBit(false);
     QWidget::closeEvent(event);
 }

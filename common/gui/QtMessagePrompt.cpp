@@ -79,6 +79,9 @@ MessagePrompt::Answer QtMessagePrompt::ask(const Message &message)
     QString text = message.text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(iconOf(message.icon), message.title, text, buttonsOf(message.buttons), m_owner);
+    // A question stays in front until it is answered, above the keypad too (which lives in
+    // the window manager's "above" layer) and above a display that takes the front.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(buttonOf(message.defaultAnswer));
     return answerOf(box.exec());
 }

@@ -28,6 +28,15 @@ void placeNow(QWidget *window, const QRect &available, Qt::Corner corner)
 
 } // namespace
 
+QRect KeypadColumn(const QRect &available)
+{
+    constexpr int kNarrowest = 300;
+    constexpr int kWidest = 560; // the keypad's own size: 560 × 640
+    const int width = std::clamp(available.width() * 3 / 10, kNarrowest, kWidest);
+    const int height = std::min(available.height(), width * 640 / 560);
+    return {available.right() + 1 - width, available.bottom() + 1 - height, width, height};
+}
+
 void PlaceFrameInside(QWidget *window, const QRect &available, Qt::Corner corner)
 {
     placeNow(window, available, corner);
