@@ -1,6 +1,5 @@
 #include "NewsBand.h"
 
-#include "AtomicFile.h"
 #include "FileAttributes.h"
 #include "FolderListing.h"
 #include "IniRedWrt.h"
@@ -14,6 +13,11 @@
 namespace {
 
 const QString kHeading = QStringLiteral("　　　　◆◆トピックス 　");
+// The news file comes from the web host: only its beginning is read, and the band takes
+// whole topics up to a length whose picture stays a few megabytes on a large screen (a
+// band of a day's topics takes minutes to run by already).
+constexpr qint64 kNewsBytesRead = 64 * 1024;
+constexpr qsizetype kCaptionLimit = 800;
 const QString kTopicMark = QStringLiteral("◆");
 const QString kTopicEnd = QStringLiteral("　　");
 
@@ -53,8 +57,12 @@ bool deleteOlderThan(const QString &folder, const QString &pattern, int keepDays
 QString NewsCaption(const QString &message, const QStringList &topics)
 {
     QString caption = message.trimmed() + kHeading;
-    for (const QString &topic : topics)
-        caption += kTopicMark + topic.trimmed() + kTopicEnd;
+    for (const QString &topic : topics) {
+        const QString piece = kTopicMark + topic.trimmed() + kTopicEnd;
+        if (caption.size() + piece.size() > kCaptionLimit)
+            break;
+        caption += piece;
+    }
     return caption;
 }
 
@@ -76,9 +84,10 @@ std::optional<QString> NewsBand::newsTick(const QDate &today, const QString &sho
     const FileStamp issue = StampOf(news);
     if (issue == m_shownIssue)
         return std::nullopt;
-    QByteArray bytes;
-    if (ReadWholeFile(news, bytes) != ReadResult::Ok)
+    QFile file(news);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const QByteArray bytes = file.read(kNewsBytesRead);
     m_shownIssue = issue;
     return NewsCaption(ReadSetting(Section::Display, QStringLiteral("MSSG 1"), settings),
                        linesOf(fromCp932(bytes)));

@@ -12,7 +12,8 @@
 // day's news topics of "news.sjis" (written by the notifier).
 
 // The band's text with news: the message (blanks around it removed), the heading, then
-// "◆", the topic (blanks around it removed) and two ideographic spaces for every line.
+// "◆", the topic (blanks around it removed) and two ideographic spaces for every line, as
+// many whole topics as fit into 800 characters.
 QString NewsCaption(const QString &message, const QStringList &topics);
 
 class NewsBand

@@ -54,6 +54,23 @@ TEST_F(NewsBandTest, TopicsOfTodayWhenNewsIsOn)
     EXPECT_FALSE(band.newsTick(today, "shown"));
 }
 
+TEST_F(NewsBandTest, AHugeNewsFileGivesABandOfBoundedLength)
+{
+    // 2 MB of topics from the web host: only whole topics, and a caption whose picture a
+    // large screen can hold.
+    WriteSetting("DISPLAY INFOMATION", "NEWS", "1", settings);
+    QByteArray huge;
+    for (int topic = 0; huge.size() < 2'000'000; ++topic)
+        huge += Sjis("トピック") + QByteArray::number(topic).rightJustified(5, '0') + "\r\n";
+    WriteBytes(news, huge);
+    NewsBand band(folder.path());
+    const auto caption = band.newsTick(today, "W");
+    ASSERT_TRUE(caption);
+    EXPECT_LE(caption->size(), 800);
+    EXPECT_TRUE(caption->startsWith("W　　　　◆◆トピックス 　◆トピック00000　　◆トピック00001　　"));
+    EXPECT_TRUE(caption->endsWith("　　")); // the last topic is whole
+}
+
 TEST_F(NewsBandTest, MessageComesBackWhenNewsIsOff)
 {
     WriteSetting("DISPLAY INFOMATION", "NEWS", "0", settings);
