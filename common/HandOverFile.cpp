@@ -52,13 +52,14 @@ EntryKind entryKind(const QString &path)
 // A hand-over entry that cannot be read (a folder, a link, a file without read
 // permission) would hold back every later code: it is renamed out of the way, with the
 // time in its name, and reported once.
-void setAsideEntry(const QString &path)
+void setAsideEntry(const QString &path, const QString &mark = QStringLiteral("unreadable"),
+                   const char *why = "cannot be read as operation codes")
 {
-    const QString aside = path + QStringLiteral(".unreadable-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside =
+        path + u'.' + mark + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const bool moved =
         ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
-    std::fprintf(stderr, "%s cannot be read as operation codes: %s\n", qPrintable(path),
+    std::fprintf(stderr, "%s %s: %s\n", qPrintable(path), why,
                  moved ? qPrintable(QStringLiteral("set aside as ") + aside) : "could not be set aside");
 }
 
@@ -181,6 +182,11 @@ QStringList TakenHandOver::lines() const
 void TakenHandOver::setAside()
 {
     setAsideEntry(m_path);
+}
+
+void TakenHandOver::setAsideAsOfAnotherDay()
+{
+    setAsideEntry(m_path, QStringLiteral("another-day"), "holds codes of another day, not applied");
 }
 
 void TakenHandOver::remove()

@@ -47,6 +47,8 @@ public:
     void remove();
     // Renames the file out of the way, with the time in its name, and reports it on stderr.
     void setAside();
+    // The same for codes handed over on another day ("….another-day-<time>").
+    void setAsideAsOfAnotherDay();
 
 private:
     explicit TakenHandOver(QString path);

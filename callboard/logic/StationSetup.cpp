@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FolderListing.h"
+#include "HandOverFile.h"
 #include "IniRedWrt.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
@@ -111,6 +112,19 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
     // The host's key names the station's list file: only a real day key is taken.
     if (IsDigitsOfLength(wanted, 6) && NumericValue(wanted) != NumericValue(local))
         WriteSetting(Section::User, QStringLiteral("TODAY"), wanted, settings);
+}
+
+void SetAsideCodesOfAnotherDay(const QString &installationFolder, const QDate &today)
+{
+    // The file taken by an earlier pass first, then the one the keypad appends to: each
+    // take() takes them in that order.
+    for (const QString &path : {TakenHandOverPath(installationFolder), HandOverPath(installationFolder)}) {
+        const QFileInfo entry(path);
+        if (!entry.exists() || entry.lastModified().date() == today)
+            continue;
+        if (auto taken = TakenHandOver::take(installationFolder))
+            taken->setAsideAsOfAnotherDay();
+    }
 }
 
 void SetFormBits(const QString &installationFolder, int bits, bool set)

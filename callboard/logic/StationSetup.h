@@ -27,6 +27,11 @@ bool IsValidHostFolder(const QString &folder);
 // A host key that is not six digits is not taken: it would name the station's list file.
 void SettleDayKey(const QString &installationFolder, const QString &hostFolder, const QDate &today);
 
+// Codes handed over on another day (a keypad call made while no station ran) would call
+// numbers of that day on today's list: at start-up they are set aside, renamed with the
+// time and reported on stderr. Codes of today, left by a station that died, are applied.
+void SetAsideCodesOfAnotherDay(const QString &installationFolder, const QDate &today);
+
 // Sets or clears bits of "FORM" (which windows are open).
 void SetFormBits(const QString &installationFolder, int bits, bool set);
 

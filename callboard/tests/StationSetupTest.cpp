@@ -109,3 +109,34 @@ TEST_F(StationSetupTest, FormBits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StationSetupTest, CodesOfAnotherDayAreSetAsideAtStartAndTodaysKept)
+{
+    // A keypad call made yesterday while no station ran must not call today's ticket.
+    const QDate today(2026, 12, 13);
+    const QString codes = folder.filePath("hkcode.tmp");
+    WriteBytes(codes, "A0012736565B\r\n");
+    QFile stale(codes);
+    ASSERT_TRUE(stale.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        stale.setFileTime(QDateTime(today.addDays(-1), QTime(18, 0)), QFileDevice::FileModificationTime));
+    stale.close();
+    SetAsideCodesOfAnotherDay(folder.path(), today);
+    EXPECT_FALSE(QFile::exists(codes));
+    const QStringList aside = QDir(folder.path()).entryList({"hkcode.taken.another-day-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadBytes(folder.filePath(aside[0])), "A0012736565B\r\n");
+
+    // Today's codes (a station that died after they came) stay to be applied.
+    WriteBytes(codes, "A0012736565B\r\n");
+    QFile fresh(codes);
+    ASSERT_TRUE(fresh.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(fresh.setFileTime(QDateTime(today, QTime(9, 0)), QFileDevice::FileModificationTime));
+    fresh.close();
+    SetAsideCodesOfAnotherDay(folder.path(), today);
+    EXPECT_EQ(ReadBytes(codes), "A0012736565B\r\n");
+}
+
+} // namespace

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class KeypadWindowTest : public testing::Test
@@ -51,6 +53,8 @@ protected:
 
     QTemporaryDir folder;
     QString settings = SettingsPathOf(folder.path());
+    // The keypad works beside a running station (held here by its single-instance lock).
+    std::optional<SingleInstance> station{std::in_place, folder.path(), QStringLiteral("callboard")};
     ScriptedPrompt prompt;
     QStringList played;
 };
@@ -204,6 +208,22 @@ TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
     EXPECT_TRUE(WaitUntil([&] { return station.display()->gridText(50) == "012"; }, 2500));
     EXPECT_TRUE(WaitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
     EXPECT_EQ(cell->palette().color(QPalette::Window), QColor(255, 63, 159)); // called
+}
+
+TEST_F(KeypadWindowTest, ACallWithoutAStationIsKeptAndStaffAreToldOnce)
+{
+    station.reset();
+    auto pad = openPad();
+    press(*pad, "cmdMode");
+    pressDigits(*pad, "5");
+    QTest::mouseClick(pad->findChild<QLabel *>("lblIkkatsu1"), Qt::LeftButton);
+    pressDigits(*pad, "8");
+    prompt.queueAnswer(MessagePrompt::Answer::Ok);
+    press(*pad, "cmdCall"); // a range: four codes, one notice
+    QCoreApplication::processEvents();
+    EXPECT_EQ(handedOver().count("\r\n"), 4);
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_TRUE(prompt.shown().front().text.startsWith("番号案内表示（番号呼出）が起動していません。"));
 }
 
 } // namespace

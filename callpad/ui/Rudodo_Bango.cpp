@@ -9,6 +9,7 @@
 #include "MessagePrompt.h"
 #include "NumericValue.h"
 #include "PathResolver.h"
+#include "ProgramStart.h"
 #include "ReceptionList.h"
 #include "ScannerInput.h"
 #include "TerminationSignals.h"
@@ -84,7 +85,7 @@ const QString Rudodo_Bango::kTitle = QStringLiteral("番号管理");
 
 Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
-      m_entry({[this](const QString &code) { AppendOperationCode(m_services.installationFolder, code); },
+      m_entry({[this](const QString &code) { handOver(code); },
                [this](bool held) {
                    WriteSetting(Section::User, LockKey::Pad, held ? QStringLiteral("1") : QString(),
                                 SettingsPathOf(m_services.installationFolder));
@@ -273,6 +274,15 @@ void Rudodo_Bango::showEntry()
     const bool fromActive = m_entry.activeField() == KeypadEntry::Field::From;
     setBackground(m_rangeFields[0], fromActive ? kActiveField : kInactiveField);
     setBackground(m_rangeFields[1], fromActive ? kInactiveField : kActiveField);
+    // After the press that handed codes over, once for all its codes.
+    if (m_stationReminderDue) {
+        m_stationReminderDue = false;
+        m_services.prompt->ask({kTitle,
+                                QStringLiteral("番号案内表示（番号呼出）が起動していません。　\n"
+                                               "入力は、番号案内表示を起動すると反映されます。　"),
+                                MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok,
+                                MessagePrompt::Answer::Ok});
+    }
 }
 
 void Rudodo_Bango::askAndRemove()
@@ -287,6 +297,13 @@ void Rudodo_Bango::askAndRemove()
         return;
     m_entry.remove();
     showEntry();
+}
+
+void Rudodo_Bango::handOver(const QString &code)
+{
+    AppendOperationCode(m_services.installationFolder, code);
+    if (!IsProgramRunning(m_services.installationFolder, QStringLiteral("callboard")))
+        m_stationReminderDue = true;
 }
 
 QString Rudodo_Bango::setting(const QString &section, const char *key) const

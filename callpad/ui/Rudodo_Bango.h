@@ -42,6 +42,10 @@ private:
     void buildWindow();
     void showEntry();
     void askAndRemove();
+    // A code handed over while no station runs waits for the station's next start: staff
+    // are told once for the codes of one press (a range run hands over many), when the
+    // press has been shown.
+    void handOver(const QString &code);
     void refreshTick();
     // Sets or clears the keypad's bit of "FORM".
     void changeFormBit(bool set);
@@ -56,6 +60,7 @@ private:
     QTimer m_refreshTimer;
     FileStamp m_listStamp;
     std::optional<quint64> m_lastForeground;
+    bool m_stationReminderDue = false;
 
     QLabel *m_number = nullptr;
     QStackedWidget *m_numberOrRange = nullptr;
