@@ -3,6 +3,8 @@
 #include "NumericValue.h"
 #include "OperationCode.h"
 
+#include <QHash>
+
 namespace {
 
 // The last three characters of the text with `digit` added: the fields keep the last
@@ -18,6 +20,20 @@ QString threeDigits(long long number)
 }
 
 } // namespace
+
+QSet<long long> CompletedNumbersOf(const QList<ListRecord> &records)
+{
+    QHash<long long, bool> latestCompleted;
+    for (const ListRecord &record : records)
+        latestCompleted[NumericValue(record.trimmed(ListRecord::Number))] =
+            record.trimmed(ListRecord::Status) == StatusMark::Completed;
+    QSet<long long> numbers;
+    for (auto it = latestCompleted.cbegin(); it != latestCompleted.cend(); ++it) {
+        if (it.value())
+            numbers.insert(it.key());
+    }
+    return numbers;
+}
 
 void KeypadEntry::digit(int digit)
 {
@@ -81,11 +97,17 @@ void KeypadEntry::operate(bool call)
     const long long first = NumericValue(m_from);
     const long long last = NumericValue(m_to);
     const QString kept = m_number;
+    const QSet<long long> completed = call && m_services.completedNumbers && first <= last
+                                          ? m_services.completedNumbers()
+                                          : QSet<long long>();
     m_services.markRange(true);
     for (long long number = first; number <= last; ++number) {
+        if (completed.contains(number))
+            continue;
         m_number = threeDigits(number);
         single(call);
     }
+    m_from = threeDigits(first);
     m_to = threeDigits(last);
     m_number = kept;
     m_services.markRange(false);

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "ListRecord.h"
+
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
+
+// The numbers whose latest record (in list order) is completed: a number issued again after
+// its completion is waiting again.
+QSet<long long> CompletedNumbersOf(const QList<ListRecord> &records);
 
 // The keypad's number entry and its operations. Each operation becomes an operation code
 // handed to `handOver` (which appends it to "hkcode.tmp"); a range is wrapped in the
@@ -18,6 +26,9 @@ public:
         // The last accepted code, shared with the scanner input.
         std::function<QString()> lastCode;
         std::function<void(const QString &)> setLastCode;
+        // The numbers whose latest record in the day list is completed: a range call passes
+        // over them rather than call them again as new tickets. Empty: nothing is passed over.
+        std::function<QSet<long long>()> completedNumbers;
     };
 
     explicit KeypadEntry(Services services) : m_services(std::move(services)) {}

@@ -68,8 +68,11 @@ class KeypadEntryTest : public testing::Test
 {
 protected:
     KeypadEntry entry{{[this](const QString &code) { handedOver << code; },
-                       [this](bool held) { marks << (held ? "1" : ""); }, [] {}, [this] { return last; },
-                       [this](const QString &code) { last = code; }}};
+                       [this](bool held) { marks << (held ? "1" : ""); },
+                       [] {},
+                       [this] { return last; },
+                       [this](const QString &code) { last = code; },
+                       {}}};
     QStringList handedOver;
     QStringList marks;
     QString last;
@@ -125,8 +128,9 @@ TEST_F(KeypadEntryTest, RangesAreMarked)
 
     handedOver.clear();
     marks.clear();
-    entry.clear(); // clears only the active field in range mode
-    EXPECT_EQ(entry.from(), "  5");
+    EXPECT_EQ(entry.from(), "005"); // both bounds shown in three digits after the run
+    entry.clear();                  // clears only the active field in range mode
+    EXPECT_EQ(entry.from(), "005");
     EXPECT_EQ(entry.to(), "");
     entry.activate(KeypadEntry::Field::From);
     entry.clear();
@@ -136,6 +140,42 @@ TEST_F(KeypadEntryTest, RangesAreMarked)
     entry.call();
     EXPECT_TRUE(handedOver.isEmpty()); // 8 to 5: nothing
     EXPECT_EQ(marks, (QStringList{"1", ""}));
+}
+
+TEST(CompletedNumbersTest, TheLatestRecordOfANumberDecides)
+{
+    const auto record = [](const char *number, const QString &status) {
+        ListRecord made(QString::fromLatin1(number), QStringLiteral("09:00:00"));
+        made.setField(ListRecord::Status, status);
+        return made;
+    };
+    const QList<ListRecord> records{record("005", StatusMark::Completed), record("006", StatusMark::Called),
+                                    record("007", StatusMark::Completed), record("007", QString()),
+                                    record(" 8", StatusMark::Completed)};
+    EXPECT_EQ(CompletedNumbersOf(records), (QSet<long long>{5, 8}));
+}
+
+TEST_F(KeypadEntryTest, ARangeCallPassesOverCompletedNumbersAndASingleCallDoesNot)
+{
+    KeypadEntry withList{{[this](const QString &code) { handedOver << code; }, [](bool) {}, [] {},
+                          [this] { return last; }, [this](const QString &code) { last = code; },
+                          [] {
+                              return QSet<long long>{6, 7};
+                          }}};
+    withList.toggleRangeMode();
+    withList.digit(5);
+    withList.activate(KeypadEntry::Field::To);
+    withList.digit(8);
+    withList.call();
+    EXPECT_EQ(handedOver, (QStringList{"A0005736565B", "A0008736565B"}));
+    handedOver.clear();
+    withList.complete(); // completions of a range are all handed over
+    EXPECT_EQ(handedOver.size(), 4);
+    handedOver.clear();
+    withList.toggleRangeMode();
+    withList.digit(6);
+    withList.call(); // one number asked for by itself is called, as before
+    EXPECT_EQ(handedOver, QStringList{"A0006736565B"});
 }
 
 } // namespace

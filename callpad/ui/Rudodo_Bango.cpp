@@ -92,7 +92,10 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
                },
                [] { QCoreApplication::processEvents(); },
                [this] { return m_scanner->collector().lastAccepted(); },
-               [this](const QString &code) { m_scanner->collector().setLastAccepted(code); }})
+               [this](const QString &code) { m_scanner->collector().setLastAccepted(code); },
+               [this] {
+                   return CompletedNumbersOf(ReadListRecords(TodayListPath(m_services.installationFolder)));
+               }})
 {
     setObjectName(QStringLiteral("Rudodo_Bango"));
     setWindowTitle(kTitle);
@@ -146,9 +149,10 @@ void Rudodo_Bango::buildWindow()
         };
     }
     rangeLayout->addWidget(m_rangeFields[0], 3);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("～"), range), 1, Qt::AlignCenter);
+    m_rangeWords = {new QLabel(QStringLiteral("～"), range), new QLabel(QStringLiteral("番"), range)};
+    rangeLayout->addWidget(m_rangeWords[0], 1, Qt::AlignCenter);
     rangeLayout->addWidget(m_rangeFields[1], 3);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("番"), range), 1, Qt::AlignCenter);
+    rangeLayout->addWidget(m_rangeWords[1], 1, Qt::AlignCenter);
     m_numberOrRange = new QStackedWidget(this);
     m_numberOrRange->addWidget(m_number);
     m_numberOrRange->addWidget(range);
@@ -254,6 +258,11 @@ void Rudodo_Bango::resizeEvent(QResizeEvent *event)
     m_number->setFont(field);
     for (QLabel *range : m_rangeFields)
         range->setFont(field);
+    // "～" and "番" read with the digits beside them.
+    QFont words = keys;
+    words.setPixelSize(unit * 3 / 2);
+    for (QLabel *word : m_rangeWords)
+        word->setFont(words);
     QFont small = font();
     small.setPixelSize(std::max(8, unit * 2 / 3));
     m_waitingRow->setFont(small);

@@ -65,6 +65,7 @@ private:
     QLabel *m_number = nullptr;
     QStackedWidget *m_numberOrRange = nullptr;
     std::array<QLabel *, 2> m_rangeFields{};
+    std::array<QLabel *, 2> m_rangeWords{}; // "～" and "番"
     QPushButton *m_modeButton = nullptr;
     QWidget *m_waitingRow = nullptr;
     QComboBox *m_waitingTime = nullptr;
