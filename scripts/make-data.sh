@@ -17,14 +17,16 @@ draw_digit() { # text colour file
         -stroke none -fill "$2" -annotate +0+6 "$1" "image/$3"
 }
 
+# Every colour keeps at least 4.5:1 contrast with the display's navy (15, 37, 64), so
+# that the figures read from across a waiting room.
 for d in 0 1 2 3 4 5 6 7 8 9; do
-    draw_digit "$d" '#1e64dc' "${d}b.gif"   # waiting count
-    draw_digit "$d" '#7b2fbf' "${d}br.gif"  # counter number in the call panel
-    draw_digit "$d" '#2ca02c' "${d}g.gif"   # waiting time up to 40 minutes
-    draw_digit "$d" '#f08c00' "${d}o.gif"   # waiting time 41 to 150 minutes
-    draw_digit "$d" '#e0102a' "${d}r.gif"   # called number
+    draw_digit "$d" '#5aa0ff' "${d}b.gif"   # waiting count (5.8:1)
+    draw_digit "$d" '#c58cff' "${d}br.gif"  # counter number in the call panel (6.3:1)
+    draw_digit "$d" '#3cb43c' "${d}g.gif"   # waiting time up to 40 minutes (5.7:1)
+    draw_digit "$d" '#f08c00' "${d}o.gif"   # waiting time 41 to 150 minutes (6.2:1)
+    draw_digit "$d" '#ff4a4a' "${d}r.gif"   # called number (4.7:1)
 done
-draw_digit "-" '#2ca02c' "-g.gif"
+draw_digit "-" '#3cb43c' "-g.gif"
 
 # Captions: white bold Japanese text on a coloured band with rounded corners.
 draw_title() { # text width height background file

@@ -174,11 +174,13 @@ void Rudodo_Display::buildScreen()
     for (int place = 0; place < 3; ++place)
         m_callDigits[place] = picture({1030.0 + place * 130, 205, 130, 195});
     m_callTitles[1] = picture({1425, 340, 165, 60});
+    // The counter is what a called customer looks for: its digits are as tall as the room
+    // between the number and the waiting panel allows.
     for (int place = 0; place < 2; ++place)
-        m_counterDigits[place] = picture({1030.0 + place * 52, 420, 52, 78});
+        m_counterDigits[place] = picture({1030.0 + place * 76, 410, 76, 114});
     m_callText = textLabel(this, kTextFont, Qt::AlignLeft | Qt::AlignVCenter);
     m_callText->setObjectName(QStringLiteral("lblCounterText"));
-    m_placement.place(m_callText, {1140, 420, 460, 78}, 36);
+    m_placement.place(m_callText, {1190, 410, 410, 114}, 34);
 
     // Waiting panels share one place: time ("約", digits, "分") or count (digits, "人").
     m_timeTitles[0] = picture({1030, 545, 540, 82});
