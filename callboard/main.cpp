@@ -58,6 +58,8 @@ int main(int argc, char **argv)
     if (!settingsOnly) {
         DeleteLeftoverFiles(installationFolder, false);
         RemoveInterruptedWrites(installationFolder, QDateTime::currentDateTime());
+        // Files are judged by the file system's own clock.
+        SetAsideCodesOfAnotherDay(installationFolder, QDate::currentDate());
     }
 
     QtMessagePrompt prompt;

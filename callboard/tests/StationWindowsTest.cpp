@@ -213,7 +213,9 @@ TEST_F(StationWindowsTest, DisplayShowsCallsAndWaitingTime)
     EXPECT_EQ(display->gridText(0), ""); // group 4 holds two: column 0 at rows 1 and 2
     EXPECT_EQ(display->gridText(1), "041");
     EXPECT_EQ(display->gridText(2), "042");
-    EXPECT_EQ(display->waitingPictures(), "  6g.gif");
+    // The waiting time is drawn by a step of its own, after the grid.
+    EXPECT_TRUE(WaitUntil([&] { return display->waitingPictures() == "  6g.gif"; }, 3000))
+        << display->waitingPictures().toStdString();
     // 042 was called two minutes ago at counter 3; 041 eleven minutes ago is not flashed.
     EXPECT_TRUE(WaitUntil([&] { return display->isCallPanelShown(); }, 3000));
     EXPECT_EQ(display->callPanelPictures(), "0r.gif 4r.gif 2r.gif  3br.gif");

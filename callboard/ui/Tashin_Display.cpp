@@ -145,7 +145,6 @@ bool Tashin_Display::startUp(const QString &commandLine)
     // a crash and would keep the notifier off the list for ever.
     write(Section::User, "MLOCK", QStringLiteral("0"));
     SettleDayKey(m_folder, hostFolder, m_services.today());
-    SetAsideCodesOfAnotherDay(m_folder, m_services.today());
     m_hostFollower.setCurrentHost(hostFolder);
     CleanOldFiles(m_folder, m_services.today());
     SetFormBits(m_folder, 4, true);
