@@ -86,11 +86,16 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
         return false;
     context.log(QStringLiteral("SND:") + error);
     context.noteFailure();
-    context.prompt->ask(
-        {QStringLiteral("エラー"),
-         QStringLiteral("メール送信できませんでした。　\nError : ") + error +
-             QStringLiteral("\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　"),
-         MessagePrompt::Icon::Critical, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+    // A refusal by the server is no network problem: the advice fits what happened.
+    const QString advice =
+        error.startsWith(QStringLiteral("refused"))
+            ? QStringLiteral("\n\nメールサーバーが送信を受け付けませんでした。宛先をご確認下さい。　　")
+            : QStringLiteral(
+                  "\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
+    context.prompt->ask({QStringLiteral("エラー"),
+                         QStringLiteral("メール送信できませんでした。　\nError : ") + error + advice,
+                         MessagePrompt::Icon::Critical, MessagePrompt::Buttons::Ok,
+                         MessagePrompt::Answer::Ok});
     return true;
 }
 

@@ -85,6 +85,12 @@ void applyCommonOptions(CURL *curl, char *errorBuffer, const QByteArray &user, c
 QString errorText(CURLcode code, const char *errorBuffer)
 {
     const QString detail = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code));
+    // The server answered and refused (an unknown recipient, a refused sender): its own
+    // reason is kept, and it is not a connection problem.
+    for (const char *step : {"MAIL failed", "RCPT failed", "DATA failed"}) {
+        if (detail.contains(QLatin1String(step)))
+            return QStringLiteral("refused: ") + detail;
+    }
     switch (code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -120,6 +120,11 @@ TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
                                      kAccount + "\t" + kAccount + ":wrong", "x", "y", "");
     EXPECT_TRUE(refused.toLower().contains("-err") || refused.toLower().contains("error"))
         << refused.toStdString();
+    // A recipient the server refuses: its reason is kept, and it is a refusal, not a
+    // connection failure.
+    const QString unknown = SendMail(server(servers.smtpPort()), "nobody@refused.test", login, "x", "y", "");
+    EXPECT_TRUE(unknown.startsWith("refused: ")) << unknown.toStdString();
+    EXPECT_TRUE(unknown.contains("550")) << unknown.toStdString();
 
     const auto listed = RcvMail(server(servers.pop3Port()), kAccount, kPassword, "LIST", "");
     ASSERT_TRUE(std::holds_alternative<QStringList>(listed));

@@ -1,4 +1,5 @@
-"""Test mail servers on 127.0.0.1: SMTP with AUTH (aiosmtpd) delivering into one Maildir.
+"""Test mail servers on 127.0.0.1: SMTP with AUTH (aiosmtpd) delivering into one Maildir;
+recipients at "refused.test" are refused with 550.
 
 usage: mail_servers.py smtp MAILDIR PORT USER PASSWORD
        mail_servers.py put MAILDIR  (messages as JSON on stdin: [{"from","subject","date","id","headers"}])
@@ -23,7 +24,15 @@ def serve_smtp(maildir, port, user, password):
               and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False)
 
-    controller = Controller(Mailbox(maildir), hostname="127.0.0.1", port=int(port),
+    class RefusingMailbox(Mailbox):
+        # Recipients at "refused.test" are refused, as a server refuses an unknown mailbox.
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address.lower().endswith("@refused.test"):
+                return "550 5.1.1 mailbox unavailable"
+            envelope.rcpt_tos.append(address)
+            return "250 OK"
+
+    controller = Controller(RefusingMailbox(maildir), hostname="127.0.0.1", port=int(port),
                             authenticator=authenticator, auth_required=True, auth_require_tls=False)
     controller.start()
     print("ready", flush=True)
