@@ -255,8 +255,9 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, &Rudodo_InfoA::store);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { openHelp(QString()); });
-    connect(barcodes, &QPushButton::clicked, this,
-            [this] { m_services.launch(QStringLiteral("bartag"), QStringLiteral("-zorv")); });
+    connect(barcodes, &QPushButton::clicked, this, [this] {
+        leaveTheTopFor([this] { m_services.launch(QStringLiteral("bartag"), QStringLiteral("-zorv")); });
+    });
     connect(link, &QPushButton::clicked, this, &Rudodo_InfoA::linkWithTicketMachine);
     m_testTimer.setSingleShot(true);
     connect(&m_testTimer, &QTimer::timeout, this, &Rudodo_InfoA::webTestTick);
@@ -645,7 +646,23 @@ void Rudodo_InfoA::openHelp(const QString &section)
                 setBusy(false);
         });
     }
-    m_services.openPage(url);
+    leaveTheTopFor([this, url] { m_services.openPage(url); });
+}
+
+void Rudodo_InfoA::leaveTheTopFor(const std::function<void()> &opening)
+{
+    // Changed on the native window only: the widget's own flags would hide and re-show it.
+    if (windowHandle())
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
+    opening();
+}
+
+bool Rudodo_InfoA::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && windowHandle() &&
+        !(windowHandle()->flags() & Qt::WindowStaysOnTopHint))
+        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+    return QDialog::event(event);
 }
 
 void Rudodo_InfoA::setBusy(bool busy)

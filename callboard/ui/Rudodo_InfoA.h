@@ -53,6 +53,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QWidget *buildScreenPage();
@@ -68,6 +69,9 @@ private:
     void webTestTick();
     void linkWithTicketMachine();
     void openHelp(const QString &section);
+    // A window of another program opened from the dialog (the help page, the card printer)
+    // must not come up behind it: the dialog leaves the top until staff come back to it.
+    void leaveTheTopFor(const std::function<void()> &opening);
     void setBusy(bool busy);
 
     SettingsDialogServices m_services;
