@@ -13,18 +13,61 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kBaseNameLength = 18;
 const QString kRemoveMark = QStringLiteral("削除");
 
+// The names in `folder` that end in ".snd" in any case and are not folders, as the bytes
+// the terminal wrote, each byte one character (Latin-1): a name that is not valid text in
+// the locale is still answered or removed under its own name.
+QStringList commandFileNames(const QString &folder)
+{
+    QStringList names;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QString::fromLatin1(entry->d_name);
+        if (!MatchesWildcard(name, QStringLiteral("*.snd")) || name == u"." || name == u"..")
+            continue;
+        struct stat info
+        {
+        };
+        const QByteArray path = native + '/' + entry->d_name;
+        if (::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
+QByteArray nativePath(const QString &folder, const QString &latin1Name)
+{
+    return QFile::encodeName(folder) + '/' + latin1Name.toLatin1();
+}
+
 } // namespace
 
 QString HandheldCommand::baseNameOf(const QString &fileName)
 {
-    return fileName.trimmed().toLower().remove(QStringLiteral(".snd"));
+    // Only ASCII letters are lowered: a name read as bytes keeps its other bytes, so that
+    // the answer can be named from it.
+    QString base = fileName.trimmed();
+    for (QChar &c : base) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return base.remove(QStringLiteral(".snd"));
 }
 
 std::optional<HandheldCommand> HandheldCommand::fromFileName(const QString &fileName)
@@ -74,23 +117,21 @@ void HandheldExchange::answer(const QString &listedName, const QString &baseName
     // command itself left in the folder would be applied again at every pass.
     const QString folder = exchangeFolder();
     const QString answerName = baseName + (carriedOut ? QStringLiteral(".ack") : QStringLiteral(".nak"));
-    const QByteArray from = QFile::encodeName(JoinPath(folder, listedName));
-    const QByteArray to = QFile::encodeName(JoinPath(folder, answerName));
+    const QByteArray from = nativePath(folder, listedName);
+    const QByteArray to = nativePath(folder, answerName);
     if (std::rename(from.constData(), to.constData()) != 0)
         std::fprintf(stderr, "callboard: cannot answer %s\n", from.constData());
 }
 
 void HandheldExchange::scanHandheldCommands()
 {
-    QStringList names;
-    ListFolder(exchangeFolder() + u'/', QStringLiteral("*.snd"), names, {});
+    const QStringList names = commandFileNames(exchangeFolder());
     QString rememberedTicket;
-    for (const QString &name : std::as_const(names)) {
-        if (name == u"." || name == u"..")
-            continue;
+    for (const QString &name : names) {
         const auto command = HandheldCommand::fromFileName(name);
         if (!command) {
-            QFile::remove(JoinPath(exchangeFolder(), name)); // no answer for a name of another length
+            // No answer for a name of another length.
+            std::remove(nativePath(exchangeFolder(), name).constData());
             continue;
         }
         if (command->ticketNumber == rememberedTicket) {

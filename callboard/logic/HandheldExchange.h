@@ -23,7 +23,8 @@ struct HandheldCommand
 
     // nullopt when the base name is not 18 characters long.
     static std::optional<HandheldCommand> fromFileName(const QString &fileName);
-    // The lower-cased listed name with every ".snd" taken out (blanks around it removed).
+    // The listed name with its ASCII letters lowered and every ".snd" taken out (blanks
+    // around it removed).
     static QString baseNameOf(const QString &fileName);
 };
 

@@ -44,6 +44,11 @@ bool deleteOlderThan(const QString &folder, const QString &pattern, int keepDays
         return false;
     for (auto name = names.crbegin(); name != names.crend(); ++name) {
         const QString path = JoinPath(folder, *name);
+        // Only the folder's own files: a link may lead to a file elsewhere that is not ours
+        // to make writable or delete.
+        const QFileInfo entry(path);
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
         AddAttributes(path, Attribute::Normal);
         const QDate written = QFileInfo(path).lastModified().date();
         if (written.isValid() && written.daysTo(today) > keepDays)

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +131,36 @@ TEST_F(HandheldExchangeTest, OddNamesAndTheSameTicketTwiceInAPass)
                            "0300041093015dddde.ack", "notes.txt"}));
     EXPECT_EQ(ReadBytes(list), record("041", "09:30:15", kNow, "", "済", kNow) +
                                    record("042", "09:31:00", kNow, "", "済", kNow));
+}
+
+TEST_F(HandheldExchangeTest, NamesAreTakenAsBytesAndFoldersAreLeftAlone)
+{
+    WriteBytes(list, record("041", "09:30:15"));
+    const QByteArray pda = QFile::encodeName(folder.filePath("pda"));
+    const auto writeRaw = [&](const QByteArray &name) {
+        // Qt cannot name bytes that are not text: the C library can.
+        FILE *raw = std::fopen((pda + '/' + name).constData(), "wb");
+        ASSERT_NE(raw, nullptr);
+        std::fclose(raw);
+    };
+    writeRaw("0100041093015a\xff\xfexS.SND"); // 18 bytes, not valid UTF-8: carried out
+    writeRaw("\xff\xfe.snd");                 // another length: removed
+    QDir(folder.filePath("pda")).mkdir("0100041093015abcde.snd");
+    exchange().scanHandheldCommands();
+
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(pda.constData());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QByteArray(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"0100041093015abcde.snd", "0100041093015a\xff\xfexs.ack"}));
+    EXPECT_TRUE(QFileInfo(folder.filePath("pda/0100041093015abcde.snd")).isDir());
+    EXPECT_EQ(ReadBytes(list), record("041", "09:30:15", kNow, "", "呼", kNow));
+    std::remove((pda + "/0100041093015a\xff\xfexs.ack").constData()); // beyond QTemporaryDir's reach
 }
 
 TEST_F(HandheldExchangeTest, AnswerReplacesAnOldAnswerAndVoiceOffPlaysTheChime)

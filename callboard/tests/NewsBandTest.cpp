@@ -93,9 +93,18 @@ TEST_F(NewsBandTest, OldDayListsAndLogsAreDeletedAtStart)
     make("temp/keep.txt", 400);
     for (int days : {10, 8, 7, 1})
         make(QStringLiteral("log/%1.log").arg(days), days);
+    // An old read-only file outside, reached through a link in temp, is neither made
+    // writable nor deleted.
+    QTemporaryDir outside;
+    const QString foreign = outside.filePath("foreign.tmp");
+    WriteBytes(foreign, "x");
+    setWritten(foreign, now.addDays(-300));
+    QFile::setPermissions(foreign, QFile::ReadOwner);
+    ASSERT_TRUE(QFile::link(foreign, folder.filePath("temp/link.tmp")));
     CleanOldFiles(folder.path(), today);
     EXPECT_EQ(QDir(folder.filePath("temp")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"keep.txt", "recent.tmp"}));
+              (QStringList{"keep.txt", "link.tmp", "recent.tmp"}));
+    EXPECT_EQ(QFile::permissions(foreign) & QFile::WriteOwner, QFile::Permissions{});
     EXPECT_EQ(QDir(folder.filePath("log")).entryList(QDir::Files, QDir::Name),
               (QStringList{"1.log", "7.log"}));
 

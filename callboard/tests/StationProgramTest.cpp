@@ -178,6 +178,10 @@ TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)
         WriteBytes(settings,
                    "[USER INFOMATION]\r\nK_ANNAI=0\r\nS_DOWN=1\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n");
         start(first);
+        // The station writes FORM afresh at its start: the keypad comes after it, as when the
+        // station opens it.
+        ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 10000))
+            << signal;
         second.setProcessEnvironment(ProgramEnvironment());
         second.start(folder.filePath("callpad"), {"-qx"});
         ASSERT_TRUE(second.waitForStarted(5000));
