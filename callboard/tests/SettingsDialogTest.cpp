@@ -1,5 +1,6 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
+#include "ChooseFolder.h"
 #include "FtpServer.h"
 #include "IniRedWrt.h"
 #include "ProgramStart.h"
@@ -15,7 +16,10 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -333,17 +338,42 @@ TEST(JapaneseQtTextsTest, StandardButtonsAndFolderChooserAreJapanese)
     EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove('&'), "OK");
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove('&'), "キャンセル");
 
-    QFileDialog chooser(nullptr, "フォルダの選択");
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
-    chooser.setFileMode(QFileDialog::Directory);
+    // The chooser itself, as the settings dialog opens it, in a folder with one sub-folder.
+    QTemporaryDir place;
+    ASSERT_TRUE(QDir(place.path()).mkdir("sub"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(place.path());
     QStringList texts;
-    for (const QAbstractButton *button : chooser.findChildren<QAbstractButton *>())
-        texts << button->text();
-    for (const QLabel *label : chooser.findChildren<QLabel *>())
-        texts << label->text();
+    QString type;
+    QString modified;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        for (const QAbstractButton *button : chooser->findChildren<QAbstractButton *>())
+            texts << button->text();
+        for (const QLabel *label : chooser->findChildren<QLabel *>())
+            texts << label->text();
+        // What the list shows: the chooser's view model, over Qt's file model.
+        const auto *view = chooser->findChild<QTreeView *>("treeView");
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel *files = view->model();
+        const auto *tree = chooser->findChild<QFileSystemModel *>();
+        QModelIndex root = tree->index(place.path());
+        if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(files))
+            root = proxy->mapFromSource(root);
+        WaitUntil([&] { return files->rowCount(root) == 1; }, 10000);
+        type = files->index(0, 2, root).data().toString();
+        modified = files->index(0, 3, root).data().toString();
+        chooser->reject();
+    });
+    EXPECT_EQ(ChooseFolder(nullptr), "");
+    QDir::setCurrent(before);
     EXPECT_TRUE(texts.contains("キャンセル")) << texts.join('|').toStdString();
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QRegularExpression("[A-Za-z]{3,}"))) << text.toStdString();
+    EXPECT_EQ(type, "フォルダー");
+    EXPECT_TRUE(QRegularExpression("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$").match(modified).hasMatch())
+        << modified.toStdString();
 }
 
 } // namespace
