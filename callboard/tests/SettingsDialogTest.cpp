@@ -12,12 +12,12 @@
 #include "TestInstallation.h"
 #include "Waiting.h"
 
+#include <QAbstractProxyModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QAbstractProxyModel>
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
