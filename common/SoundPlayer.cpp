@@ -21,6 +21,10 @@ namespace {
 constexpr unsigned kOutputRate = 44100;
 constexpr int kOutputChannels = 2;
 constexpr snd_pcm_uframes_t kChunkFrames = 1024;
+// After a clip that others may follow (a chime before its sentence), the device goes on
+// playing silence for up to this long. A device that runs dry must start again, and a
+// sound server may take seconds for that: the sentence would come late.
+constexpr size_t kKeepRunningFrames = 2 * kOutputRate;
 
 // Interleaved stereo 16-bit frames at the output rate.
 using Frames = std::vector<short>;
@@ -192,6 +196,28 @@ private:
         m_pcm = nullptr;
     }
 
+    // Plays silence until a request comes, or for at most kKeepRunningFrames, so that the
+    // next clip follows without the device running dry; then lets the device drain.
+    void keepRunningUntilNext()
+    {
+        static const Frames silence(kChunkFrames * kOutputChannels, 0);
+        for (size_t done = 0; done < kKeepRunningFrames;) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_queue.empty() || m_stopping)
+                    return;
+            }
+            snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, silence.data(), kChunkFrames);
+            if (written < 0)
+                written = snd_pcm_recover(m_pcm, static_cast<int>(written), 1) < 0 ? -1 : 0;
+            if (written < 0)
+                return;
+            done += static_cast<size_t>(written);
+        }
+        snd_pcm_drain(m_pcm);
+        snd_pcm_prepare(m_pcm);
+    }
+
     // Writes the clip in chunks; false when a newer request replaced it meanwhile.
     bool writeClip(const Frames &clip, quint64 generation)
     {
@@ -241,14 +267,18 @@ private:
                     snd_pcm_prepare(m_pcm);
                 }
             }
-            std::lock_guard lock(m_mutex);
-            m_finished = std::max(m_finished, request.ticket);
-            if (played) {
-                m_recentlyPlayed.push_back(request.ticket);
-                if (m_recentlyPlayed.size() > 16)
-                    m_recentlyPlayed.pop_front();
+            {
+                std::lock_guard lock(m_mutex);
+                m_finished = std::max(m_finished, request.ticket);
+                if (played) {
+                    m_recentlyPlayed.push_back(request.ticket);
+                    if (m_recentlyPlayed.size() > 16)
+                        m_recentlyPlayed.pop_front();
+                }
+                m_notify.notify_all();
             }
-            m_notify.notify_all();
+            if (played && !request.drainAfter)
+                keepRunningUntilNext();
         }
         closeDevice();
     }

@@ -3,6 +3,7 @@
 #include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -182,7 +183,10 @@ TEST_F(VoicerTest, NumberZeroGetsTheChimeOnly)
     const Sound heard = readSound(capture);
     const Sound chime = readSound(folder.filePath("chime.wav"));
     EXPECT_EQ(chimeStarts(heard, chime).size(), 1u);
-    EXPECT_NEAR(double(heard.samples.size()), double(chime.samples.size()), heard.rate * 0.05);
+    // After the chime the device may go on in silence for a while (it keeps running for a
+    // sentence that could follow), but nothing is said.
+    ASSERT_GE(heard.samples.size(), chime.samples.size());
+    EXPECT_EQ(loudSeconds(heard, chime.samples.size(), heard.samples.size()), 0.0);
 }
 
 TEST_F(VoicerTest, NoRequestEndsAtOnceInSilence)
@@ -232,10 +236,12 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
 
     WriteBytes(runtime.filePath("asound.conf"), "pcm.!default { type pulse }\nctl.!default { type pulse }\n");
     environment.insert("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + runtime.filePath("asound.conf"));
-    for (const char *number : {"012", "013"})
-        WriteBytes(folder.filePath(QString(number) + ".talk"), QByteArray(number) + "\r\n");
+    WriteBytes(folder.filePath("012.talk"), "012\r\n");
     voicer.setProcessEnvironment(environment);
     voicer.start(folder.filePath("voicer"), {"-zorv"});
+    // The second call comes while the first is being spoken, as calls come one by one.
+    ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 20000));
+    WriteBytes(folder.filePath("013.talk"), "013\r\n");
     ASSERT_TRUE(voicer.waitForFinished(40000)) << "voicer did not end by itself";
     QThread::msleep(500);
     ::kill(static_cast<pid_t>(recorder.processId()), SIGINT); // parecord completes its file
@@ -249,6 +255,7 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
     // holds its dong whole (a cut chime stops after the ding), and a sentence follows it
     // (on a busy machine after a pause of its own).
     const auto stretches = soundStretches(heard, 1.0);
+    const auto pieces = soundStretches(heard, 0.1);
     const auto at = [&](size_t start, double seconds) {
         return start + static_cast<size_t>(seconds * heard.rate);
     };
@@ -264,6 +271,13 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
             << "the dong of chime " << index;
         const size_t next = index + 1 < chimes.size() ? chimes[index + 1] : heard.samples.size();
         EXPECT_GT(loudSeconds(heard, at(chime, 1.45), next), 1.2) << "the sentence after chime " << index;
+        // The sentence begins about 1.5 s after the chime began (a little more on a busy
+        // machine); a device that ran dry after the chime had to start again and made
+        // it 3.3 s and more.
+        const auto sentence = std::find_if(pieces.begin(), pieces.end(),
+                                           [&](const auto &piece) { return piece.first > at(chime, 1.3); });
+        ASSERT_NE(sentence, pieces.end());
+        EXPECT_LT(double(sentence->first - chime) / heard.rate, 2.8) << "the sentence after chime " << index;
     }
 }
 
