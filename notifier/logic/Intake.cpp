@@ -19,7 +19,7 @@ constexpr int kMaxPerRun = 50;
 
 Intake::Intake(const NotifierContext &context) : m_context(context) {}
 
-void Intake::pop3Command(bool test, const QString &command)
+bool Intake::pop3Command(bool test, const QString &command)
 {
     const QString hostText =
         m_context.servers.pop3Host + u'\t' + m_context.setting(Section::Mail, "PORT POP3");
@@ -32,14 +32,17 @@ void Intake::pop3Command(bool test, const QString &command)
     if (const auto *entries = std::get_if<QStringList>(&result)) {
         if (command.contains(QStringLiteral("LIST")))
             m_listing += *entries;
-        return;
+        return true;
     }
     const QString text = std::get<QString>(result).trimmed().toLower();
     m_context.log(QStringLiteral("RCV:") + text);
+    if (text == u"+ok")
+        return true;
     m_context.noteFailure();
     if (text.contains(QStringLiteral("cant connect server")) || text.contains(QStringLiteral("error")) ||
         text.contains(QStringLiteral("-err")))
         m_context.writeSetting(Section::User, "M_CONCT", QStringLiteral("1"));
+    return false;
 }
 
 void Intake::receiveApplications()
@@ -58,13 +61,16 @@ void Intake::receiveApplications()
 
     const QDate today = m_context.now().date();
     for (qsizetype index = m_listing.size() - 1; index >= 0; --index) {
+        // A message counts only once it is gone from the box: one that stays would be
+        // answered again next run.
+        if (!pop3Command(false, QStringLiteral("DELE ") + QString::number(index + 1)))
+            continue;
         const ListingVerdict verdict =
             JudgeListingEntry(m_listing[index], today, m_context.mail.isPlainAddress);
         if (verdict.kind == ListingVerdict::Kind::Registration)
             m_registrations.append({verdict.code, verdict.sender});
         else if (verdict.kind == ListingVerdict::Kind::Refusal)
             m_refused.append(verdict.sender);
-        pop3Command(false, QStringLiteral("DELE ") + QString::number(index + 1));
         if (m_registrations.size() >= kMaxPerRun || m_refused.size() >= kMaxPerRun)
             break;
     }

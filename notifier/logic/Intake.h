@@ -19,8 +19,9 @@ public:
     explicit Intake(const NotifierContext &context);
 
     // One command to the receiving host, "LIST" (its entries are appended to listing())
-    // or "DELE n". A failure is logged ("RCV:") and sets "M_CONCT".
-    void pop3Command(bool test, const QString &command);
+    // or "DELE n". A text answer is logged ("RCV:"); a failure also sets "M_CONCT" and
+    // answers false.
+    bool pop3Command(bool test, const QString &command);
     QStringList &listing() { return m_listing; }
 
     void receiveApplications();

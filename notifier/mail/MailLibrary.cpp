@@ -365,8 +365,18 @@ RcvMailResult RcvMail(const QString &server, const QString &account, const QStri
         curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
         curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELE");
         curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
-        const CURLcode result = curl_easy_perform(curl.get());
-        return result == CURLE_OK ? QStringLiteral("+OK") : errorText(result, errorBuffer);
+        CURLcode result = curl_easy_perform(curl.get());
+        if (result != CURLE_OK)
+            return errorText(result, errorBuffer);
+        // The server deletes a message only when the session ends with QUIT answered +OK:
+        // a connection lost before that leaves the message in the box.
+        curl_easy_setopt(curl.get(), CURLOPT_URL, base.toUtf8().constData());
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "QUIT");
+        result = curl_easy_perform(curl.get());
+        if (result != CURLE_OK)
+            return QStringLiteral("cant connect server: the deletion was not confirmed: ") +
+                   errorText(result, errorBuffer);
+        return QStringLiteral("+OK");
     }
     if (verb != u"LIST")
         return QStringLiteral("-ERR unknown command");

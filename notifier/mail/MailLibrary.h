@@ -19,8 +19,8 @@ QString SendMail(const QString &server, const QString &recipients, const QString
 // One POP3 command, "LIST" or "DELE " followed by a message number. "LIST" answers one
 // text per message in mailbox order: "Subject: " + the decoded subject, TAB, "From: " +
 // the sender's address, TAB, "Date: " + the date as local "yyyy/mm/dd hh:nn:ss". A failure
-// answers a text holding "cant connect server", "error" or "-err"; a deletion that went
-// through answers "+OK".
+// answers a text holding "cant connect server", "error" or "-err"; a deletion answers "+OK"
+// only once the server has answered the session's QUIT, when the message is really gone.
 using RcvMailResult = std::variant<QStringList, QString>;
 RcvMailResult RcvMail(const QString &server, const QString &account, const QString &password,
                       const QString &command, const QString &workingFolder);

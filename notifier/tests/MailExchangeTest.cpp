@@ -182,6 +182,7 @@ protected:
         if (!ended)
             notifier.kill();
         notifier.waitForFinished(5000);
+        exitCode = notifier.exitCode();
         return ended;
     }
     QString setting(const char *section, const char *key) { return ReadSetting(section, key, settings); }
@@ -189,6 +190,7 @@ protected:
     QTemporaryDir folder;
     QString settings = SettingsPathOf(folder.path());
     QString today;
+    int exitCode = -1; // of the last runNotifier()
 };
 
 TEST_F(NotifierRunTest, RegistrationsAndApproachNotices)
@@ -254,6 +256,113 @@ TEST_F(NotifierRunTest, RegistrationsAndApproachNotices)
     EXPECT_FALSE(QFile::exists(folder.filePath("sender.tmp")));
     EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
     EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "0");
+    EXPECT_EQ(exitCode, 0); // every deletion and mail went through
+}
+
+// A POP3 server holding one registration mail that answers every command but the QUIT
+// that ends a session with DELE: there it drops the connection, as a line cut between the
+// two would. The message then stays in a real box.
+class QuitDroppingPop3
+{
+public:
+    explicit QuitDroppingPop3(QByteArray headers) : m_headers(std::move(headers))
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~QuitDroppingPop3()
+    {
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    int deletionsAsked() const { return m_deletions; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int connection = ::accept(m_socket, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            talk(connection);
+            ::close(connection);
+        }
+    }
+    void talk(int connection)
+    {
+        const auto say = [&](const QByteArray &text) {
+            ::send(connection, text.constData(), text.size(), 0);
+        };
+        say("+OK ready\r\n");
+        bool deleted = false;
+        QByteArray pending;
+        char buffer[512];
+        for (;;) {
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            pending.append(buffer, got);
+            qsizetype end;
+            while ((end = pending.indexOf("\r\n")) >= 0) {
+                const QByteArray command = pending.left(end).toUpper();
+                pending.remove(0, end + 2);
+                if (command == "CAPA")
+                    say("+OK\r\nUSER\r\nTOP\r\n.\r\n");
+                else if (command.startsWith("USER") || command.startsWith("PASS"))
+                    say("+OK\r\n");
+                else if (command == "LIST")
+                    say("+OK 1 message\r\n1 200\r\n.\r\n");
+                else if (command.startsWith("TOP 1"))
+                    say("+OK\r\n" + m_headers + "\r\n.\r\n");
+                else if (command == "DELE 1") {
+                    deleted = true;
+                    ++m_deletions;
+                    say("+OK marked\r\n");
+                } else if (command == "QUIT") {
+                    if (!deleted)
+                        say("+OK bye\r\n");
+                    return;
+                } else
+                    say("-ERR unknown\r\n");
+            }
+        }
+    }
+
+    QByteArray m_headers;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<int> m_deletions = 0;
+    std::thread m_thread;
+};
+
+TEST_F(NotifierRunTest, AMailCountsOnlyOnceItsDeletionIsConfirmed)
+{
+    MailServers servers(kPassword); // for the answer that must not go out
+    ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
+    const QByteArray date = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+    QuitDroppingPop3 pop3("From: taro@example.jp\r\nSubject: 005123045\r\nDate: " + date + "\r\n");
+    configure(servers.smtpPort(), pop3.port());
+    const QString list = folder.filePath("temp/" + today + ".tmp");
+    const QByteArray waiting = "005\t12:30:45\t\t\t\t\t\t\t\t\t\r\n";
+    WriteBytes(list, waiting);
+    ASSERT_TRUE(runNotifier({"-JRV"}));
+    EXPECT_GE(pop3.deletionsAsked(), 1);
+    // The message is still in the box: it is registered and answered next run, not now.
+    EXPECT_EQ(ReadBytes(list), waiting);
+    EXPECT_TRUE(mailsTo(servers.messages(), "taro@example.jp").isEmpty());
+    EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "1");
+    EXPECT_TRUE(ReadBytes(folder.filePath("Log/" + today + ".log")).contains("deletion was not confirmed"));
+    EXPECT_EQ(exitCode, 2); // a job failed
 }
 
 TEST_F(NotifierRunTest, ServersDownOrLoginRefused)
