@@ -36,8 +36,8 @@ void letTimePass(int milliseconds)
 MailService realMail()
 {
     return {[](const QString &server, const QString &recipients, const QString &senderAndLogin,
-               const QString &subject, const QString &body) {
-                return SendMail(server, recipients, senderAndLogin, subject, body, QString());
+               const QString &subject, const QString &body, const QString &senderName) {
+                return SendMail(server, recipients, senderAndLogin, subject, body, QString(), senderName);
             },
             [](const QString &server, const QString &account, const QString &password,
                const QString &command) { return RcvMail(server, account, password, command, QString()); },

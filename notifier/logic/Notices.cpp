@@ -80,8 +80,9 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
         (recipient == account.sender || recipients.contains(QStringLiteral("DAEMON@"))))
         return false;
 
-    const QString error = context.mail.sendMail(account.hostText, recipients, account.senderAndLogin,
-                                                notice.subject, notice.body);
+    const QString error =
+        context.mail.sendMail(account.hostText, recipients, account.senderAndLogin, notice.subject,
+                              notice.body, context.setting(Section::Rudodo1, "USER NAME"));
     if (error.isEmpty())
         return false;
     context.log(QStringLiteral("SND:") + error);

@@ -14,8 +14,9 @@
 // The mail library as the notifier's logic sees it (the real one is MailLibrary.h).
 struct MailService
 {
+    // `senderName` is the display name of the From header (the shop's name).
     std::function<QString(const QString &server, const QString &recipients, const QString &senderAndLogin,
-                          const QString &subject, const QString &body)>
+                          const QString &subject, const QString &body, const QString &senderName)>
         sendMail;
     std::function<std::variant<QStringList, QString>(const QString &server, const QString &account,
                                                      const QString &password, const QString &command)>

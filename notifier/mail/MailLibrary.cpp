@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <gmime/gmime.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -168,15 +169,101 @@ GMimeTextPart *textPart(const QByteArray &utf8)
     return part;
 }
 
+bool isPlainAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// `text` in its mail charset as RFC 2047 encoded words in the B form, which Japanese mail
+// software expects, folded one word a line. Each word holds whole characters and, in
+// ISO-2022-JP, returns to ASCII at its end, so that it decodes on its own.
+QByteArray encodedWords(const QString &text)
+{
+    const QByteArray charset = mailCharset(text.toUtf8());
+    const bool jis = charset == "iso-2022-jp";
+    const auto bytesOf = [&](const QString &piece) {
+        const QByteArray utf8 = piece.toUtf8();
+        if (!jis)
+            return utf8;
+        gsize written = 0;
+        gchar *converted =
+            g_convert(utf8.constData(), utf8.size(), "iso-2022-jp", "UTF-8", nullptr, &written, nullptr);
+        const QByteArray bytes(converted, qsizetype(written));
+        g_free(converted);
+        return bytes;
+    };
+    const QByteArray prefix = "=?" + charset.toUpper() + "?B?";
+    // A word is at most 75 characters: what its base64 text can carry.
+    const qsizetype room = (75 - prefix.size() - 2) / 4 * 3;
+    // Where it can, a word that others follow holds a multiple of three bytes: its base64
+    // text then ends without "=", which some decoders (GMime among them) take for the end
+    // of the words that follow.
+    const auto wordEnd = [&](qsizetype from, qsizetype to) {
+        qsizetype end = to;
+        while (end > from + 1 && bytesOf(text.mid(from, end - from)).size() % 3 != 0)
+            end -= text.at(end - 1).isLowSurrogate() ? 2 : 1;
+        return bytesOf(text.mid(from, end - from)).size() % 3 == 0 ? end : to;
+    };
+    QList<QByteArray> words;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    while (to < text.size()) {
+        const qsizetype next = to + (text.at(to).isHighSurrogate() && to + 1 < text.size() ? 2 : 1);
+        if (to > from && bytesOf(text.mid(from, next - from)).size() > room) {
+            const qsizetype end = wordEnd(from, to);
+            words << prefix + bytesOf(text.mid(from, end - from)).toBase64() + "?=";
+            from = to = end;
+            continue;
+        }
+        to = next;
+    }
+    if (to > from)
+        words << prefix + bytesOf(text.mid(from, to - from)).toBase64() + "?=";
+    return words.join("\r\n ");
+}
+
+// The header `name` of a serialised message (with its folded lines) replaced by `value`.
+void replaceHeader(QByteArray &message, const QByteArray &name, const QByteArray &value)
+{
+    const QByteArray start = name + ": ";
+    qsizetype from = message.startsWith(start) ? 0 : message.indexOf("\r\n" + start);
+    if (from < 0)
+        return;
+    if (from > 0)
+        from += 2;
+    qsizetype to = message.indexOf("\r\n", from);
+    while (to >= 0 && to + 2 < message.size() && (message.at(to + 2) == ' ' || message.at(to + 2) == '\t'))
+        to = message.indexOf("\r\n", to + 2);
+    if (to < 0)
+        return;
+    message.replace(from, to - from, start + value);
+}
+
+// The From header's value: the shop's name as display name, when it has one.
+QByteArray fromHeader(const QString &sender, const QString &senderName)
+{
+    const QByteArray address = '<' + sender.toUtf8() + '>';
+    const QString name = senderName.trimmed();
+    if (name.isEmpty())
+        return sender.toUtf8();
+    if (isPlainAscii(name)) {
+        QByteArray quoted = name.toLatin1();
+        quoted.replace("\\", "\\\\").replace("\"", "\\\"");
+        return '"' + quoted + "\" " + address;
+    }
+    return encodedWords(name) + ' ' + address;
+}
+
 // The whole message, CR LF line ends, subject and body each in its mail charset.
-QByteArray composeMessage(const QString &sender, const QString &recipient, const QString &subject,
-                          const QString &body)
+QByteArray composeMessage(const QString &sender, const QString &senderName, const QString &recipient,
+                          const QString &subject, const QString &body)
 {
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, nullptr, sender.toUtf8().constData());
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, nullptr, recipient.toUtf8().constData());
-    const QByteArray subjectText = subject.toUtf8();
-    g_mime_message_set_subject(message.get(), subjectText.constData(), mailCharset(subjectText));
+    // Both headers are written below in the form Japanese mail software reads best.
+    g_mime_message_set_subject(message.get(), "-", "us-ascii");
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);
@@ -197,6 +284,8 @@ QByteArray composeMessage(const QString &sender, const QString &recipient, const
     g_mime_format_options_free(options);
     QByteArray bytes(serialised);
     g_free(serialised);
+    replaceHeader(bytes, "Subject", isPlainAscii(subject) ? subject.toLatin1() : encodedWords(subject));
+    replaceHeader(bytes, "From", fromHeader(sender, senderName));
     return bytes;
 }
 
@@ -285,7 +374,8 @@ bool IsPlainMailAddress(const QString &text)
 }
 
 QString SendMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
-                 const QString &subject, const QString &body, const QString &attachments)
+                 const QString &subject, const QString &body, const QString &attachments,
+                 const QString &senderName)
 {
     initialiseLibraries();
     if (!attachments.isEmpty())
@@ -324,7 +414,7 @@ QString SendMail(const QString &server, const QString &recipients, const QString
     if (!blindCopy.isEmpty())
         to = curl_slist_append(to, ('<' + blindCopy.toUtf8() + '>').constData());
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, to);
-    Upload upload{composeMessage(sender, recipient, subject, body)};
+    Upload upload{composeMessage(sender, senderName, recipient, subject, body)};
     curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, readFromUpload);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);

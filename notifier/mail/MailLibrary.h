@@ -12,9 +12,12 @@
 // Sends one mail. `server` is host, TAB, port (an empty port is 25); `recipients` one
 // address, or address, TAB, "bcc", TAB, blind-copy address; `senderAndLogin` the sender
 // address, TAB, login name, ":", password; `attachments` must be empty. Answers an empty
-// text when the server accepted the mail, otherwise an error text.
+// text when the server accepted the mail, otherwise an error text. `senderName` (the
+// shop's name) is the From header's display name. The subject and that name go out as
+// encoded words in the B form.
 QString SendMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
-                 const QString &subject, const QString &body, const QString &attachments);
+                 const QString &subject, const QString &body, const QString &attachments,
+                 const QString &senderName = QString());
 
 // One POP3 command, "LIST" or "DELE " followed by a message number. "LIST" answers one
 // text per message in mailbox order: "Subject: " + the decoded subject, TAB, "From: " +

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,16 +103,25 @@ TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
     ASSERT_TRUE(servers.isRunning()) << servers.error().toStdString();
     const QString login = kAccount + "\t" + kAccount + ":" + kPassword;
     const QString body = "まもなく順番です。\r\n" + kClosing;
-    EXPECT_EQ(SendMail(server(servers.smtpPort()), "taro@example.jp\tbcc\tcopy@shop.jp", login,
-                       "012番の方へお知らせ", body, ""),
+    // A subject long enough to take more than one encoded word.
+    const QString subject = "012番の方へお知らせ　さくら歯科クリニック駅前本院からの順番のご案内です";
+    EXPECT_EQ(SendMail(server(servers.smtpPort()), "taro@example.jp\tbcc\tcopy@shop.jp", login, subject, body,
+                       "", "さくら歯科"),
               "");
     const QJsonArray delivered = servers.messages();
     ASSERT_EQ(delivered.size(), 1);
     const QJsonObject mail = delivered[0].toObject();
     EXPECT_TRUE(mail["to"].toString().contains("taro@example.jp"));
     EXPECT_TRUE(mail["to"].toString().contains("copy@shop.jp")); // the blind copy went out too
-    EXPECT_EQ(mail["subject"].toString(), "012番の方へお知らせ");
-    EXPECT_TRUE(mail["subject_raw"].toString().contains("=?iso-2022-jp?", Qt::CaseInsensitive));
+    EXPECT_EQ(mail["subject"].toString(), subject);
+    // Japanese mail software expects ISO-2022-JP in the B form, each word on its own.
+    const QStringList words = mail["subject_raw"].toString().split(QRegularExpression("\\s+"));
+    EXPECT_GE(words.size(), 2);
+    for (const QString &word : words) {
+        EXPECT_TRUE(word.startsWith("=?ISO-2022-JP?B?") && word.endsWith("?=")) << word.toStdString();
+        EXPECT_LE(word.size(), 75);
+    }
+    EXPECT_EQ(mail["from"].toString(), "さくら歯科 <shop@zorvmail.test>");
     EXPECT_EQ(mail["charset"].toString(), "utf-8"); // the half-width "｡" is not in ISO-2022-JP
     EXPECT_EQ(mail["body"].toString().replace("\r\n", "\n"), QString(body).replace("\r\n", "\n"));
 
@@ -130,7 +140,7 @@ TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
     ASSERT_TRUE(std::holds_alternative<QStringList>(listed));
     const QStringList entries = std::get<QStringList>(listed);
     ASSERT_EQ(entries.size(), 1);
-    EXPECT_TRUE(entries[0].startsWith("Subject: 012番の方へお知らせ\tFrom: shop@zorvmail.test\tDate: " +
+    EXPECT_TRUE(entries[0].startsWith("Subject: " + subject + "\tFrom: shop@zorvmail.test\tDate: " +
                                       QDate::currentDate().toString("yyyy/MM/dd")))
         << entries[0].toStdString();
     EXPECT_EQ(std::get<QString>(RcvMail(server(servers.pop3Port()), kAccount, kPassword, "DELE 1", "")),
@@ -170,7 +180,8 @@ protected:
                 userCode.toLatin1() + "\r\nDOMAIN=zorvmail.test\r\nPORT SMPT=" +
                 QByteArray::number(smtpPort) + "\r\nPORT POP3=" + QByteArray::number(pop3Port) +
                 "\r\nMSSG 1=" + Sjis("ご登録ありがとうございます。") +
-                "\r\nMSSG 3=" + Sjis("まもなく順番です。") + "\r\n");
+                "\r\nMSSG 3=" + Sjis("まもなく順番です。") +
+                "\r\n[RUDODO1 INFOMATION]\r\nUSER NAME=" + Sjis("さくら歯科") + "\r\n");
     }
     // Runs the notifier as a program (no display: unattended); answers whether it ended in time.
     bool runNotifier(const QStringList &arguments, int milliseconds = 60000)
@@ -253,6 +264,8 @@ TEST_F(NotifierRunTest, RegistrationsAndApproachNotices)
     for (const char *nobody : {"old@example.jp", "test@example.jp", "example.jp\"", "evil@x.jp", "spy@x.jp"})
         EXPECT_TRUE(mailsTo(mailbox, nobody).isEmpty()) << nobody;
     EXPECT_EQ(mailbox.size(), 6);
+    for (const QJsonValue &message : mailbox) // the shop's name as the sender's display name
+        EXPECT_EQ(message.toObject()["from"].toString(), "さくら歯科 <shop@zorvmail.test>");
     EXPECT_FALSE(QFile::exists(folder.filePath("sender.tmp")));
     EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
     EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "0");
@@ -408,7 +421,8 @@ TEST_F(NotifierRunTest, MailTestPassesAndFails)
         context.installationFolder = folder.path();
         context.servers = LoadServerSettings(folder.path());
         context.mail = {[](const QString &s, const QString &r, const QString &l, const QString &subject,
-                           const QString &body) { return SendMail(s, r, l, subject, body, QString()); },
+                           const QString &body,
+                           const QString &name) { return SendMail(s, r, l, subject, body, QString(), name); },
                         [](const QString &s, const QString &a, const QString &p, const QString &command) {
                             return RcvMail(s, a, p, command, QString());
                         },

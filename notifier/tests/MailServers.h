@@ -21,7 +21,8 @@ public:
 
     // Puts messages straight into the mailbox: objects with "from", "subject", "date", "id".
     void put(const QJsonArray &messages);
-    // Every message in the mailbox: "to", "subject", "body" (decoded), "charset", "id".
+    // Every message in the mailbox: "to", "from", "subject", "body" (decoded), "subject_raw",
+    // "charset", "id".
     QJsonArray messages();
 
 private:

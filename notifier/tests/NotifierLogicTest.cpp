@@ -31,7 +31,7 @@ protected:
         result.prompt = &prompt;
         result.now = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 30, 5)); };
         result.mail.sendMail = [this](const QString &server, const QString &recipients, const QString &login,
-                                      const QString &subject, const QString &body) {
+                                      const QString &subject, const QString &body, const QString &) {
             sent << QStringList{server, recipients, login, subject, body};
             return sendError;
         };
@@ -344,7 +344,7 @@ TEST_F(NotifierLogicTest, EachNoticeLineLeavesSenderTmpAsSoonAsItWasHandled)
     run.waiter = LockWaiter{[] {}, [](int) {}};
     QList<QByteArray> seenAtSend;
     run.mail.sendMail = [&](const QString &, const QString &, const QString &, const QString &,
-                            const QString &) {
+                            const QString &, const QString &) {
         seenAtSend << ReadBytes(senders);
         if (seenAtSend.size() == 1)
             WriteBytes(senders, ReadBytes(senders) + "08:03:00011d@example.jp\r\n"); // appended meanwhile

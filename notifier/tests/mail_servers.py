@@ -62,7 +62,8 @@ def show(maildir):
         charset = message.get_content_charset() or "ascii"
         found.append({"to": message.get("X-RcptTo", ""), "subject": subject,
                       "body": payload.decode(charset), "charset": charset,
-                      "subject_raw": message["Subject"] or "", "id": message.get("Message-ID", "")})
+                      "subject_raw": message["Subject"] or "", "id": message.get("Message-ID", ""),
+                      "from": str(email.header.make_header(email.header.decode_header(message["From"] or "")))})
     json.dump(found, sys.stdout, ensure_ascii=False)
 
 
