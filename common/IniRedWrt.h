@@ -51,6 +51,8 @@ inline const QString Mail = QStringLiteral("MAIL INFOMATION");
 inline const QString Ftp = QStringLiteral("FTP INFOMATION");
 inline const QString Table = QStringLiteral("TABLE INFOMATION");
 inline const QString Tashin = QStringLiteral("TASHIN INFOMATION");
+// The notifier's own keys, which no Windows program reads.
+inline const QString Notifier = QStringLiteral("NOTIFIER");
 } // namespace Section
 
 // The settings file of an installation folder.

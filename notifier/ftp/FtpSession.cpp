@@ -37,6 +37,7 @@ bool FtpSession::openFtpSession()
 {
     const ServerSettings &servers = m_context.servers;
     m_ftp.RemoteHost = servers.ftpHost;
+    m_ftp.TlsRequired = m_context.tlsRuleFor(servers.ftpHost) == TlsRule::Required;
     m_ftp.User = servers.webDomain.chopped(std::min<qsizetype>(3, servers.webDomain.size())) +
                  m_context.setting(Section::Ftp, "FTP USER");
     m_ftp.Password = ServiceValues::FtpPasswordPrefix + m_context.setting(Section::Ftp, "FTP CODE").right(6);

@@ -1,5 +1,6 @@
 #include "McWinFTP.h"
 
+#include "CurlTls.h"
 #include "TerminationSignals.h"
 
 #include <QFile>
@@ -75,6 +76,12 @@ QString McWinFTP::url(const QString &remotePath) const
     return QStringLiteral("ftp://%1:%2%3").arg(RemoteHost).arg(m_port).arg(QString::fromLatin1(path));
 }
 
+QString McWinFTP::curlText(long code) const
+{
+    const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
+    return (detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(CURLcode(code))) : detail).left(255);
+}
+
 void McWinFTP::fail(long code)
 {
     long number = 12003;
@@ -97,16 +104,32 @@ void McWinFTP::fail(long code)
         text = QStringLiteral("ログオン要求に失敗しました。");
         break;
     case CURLE_RECV_ERROR:
+        number = 12030;
+        text = QStringLiteral("サーバーの応答を読む途中で接続が切れました。");
+        break;
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
         number = 12030;
         text = QStringLiteral("サーバー接続が切断されました。");
         break;
+    case CURLE_USE_SSL_FAILED:
+        number = 12157;
+        text = QStringLiteral("サーバーが暗号化(TLS)に対応していないため、ログインしませんでした"
+                              "(パスワードを暗号化せずに送ることはしません)。");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        number = 12045;
+        text = QStringLiteral("サーバーの証明書を確認できませんでした: ") + curlText(code);
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        number = 12157;
+        text = QStringLiteral("暗号化(TLS)の接続に失敗しました: ") + curlText(code);
+        break;
     default:
-        // A refusal of the server: its last response line says why.
-        text = m_lastResponse.left(255);
-        if (text.isEmpty())
-            text = QString::fromUtf8(curl_easy_strerror(CURLcode(code)));
+        // A refusal of the server: its last reply says why, when it was a refusal (an
+        // earlier good reply would only mislead). Otherwise libcurl's own account.
+        text = m_lastResponse.startsWith(u'4') || m_lastResponse.startsWith(u'5') ? m_lastResponse.left(255)
+                                                                                  : curlText(code);
         break;
     }
     if (text.isEmpty())
@@ -135,7 +158,14 @@ bool McWinFTP::perform(void *handle)
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); // AUTH TLS where the server offers it
+    ApplyTls(curl, TlsRequired); // AUTH TLS
+    // Servers that want each data connection to resume the control connection's TLS session
+    // (vsftpd by default) refuse some of them under TLS 1.3, whose session tickets come
+    // after the handshake; TLS 1.2 resumes every time.
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION,
+                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+    m_errorBuffer[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     if (!PassiveFlag)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepLastResponse);

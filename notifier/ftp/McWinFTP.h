@@ -12,7 +12,8 @@
 // operations of a session. Every failure is reported through the error handler as a
 // number and a Japanese text (the numbers of the Windows Internet functions the notifier
 // was first written for: 12029 cannot connect, 12007 name not resolved, 12002 time-out,
-// 12014 / 12015 login refused, 12003 a refusal of the server with its last response line).
+// 12014 / 12015 login refused, 12030 connection lost, 12157 no TLS, 12045 certificate not
+// trusted, 12003 a refusal of the server with its last response line or libcurl's account).
 class McWinFTP
 {
 public:
@@ -29,6 +30,8 @@ public:
     QString User; // empty: anonymous
     QString Password;
     bool PassiveFlag = true;
+    // Whether the login must go through TLS (AUTH TLS); otherwise TLS where offered.
+    bool TlsRequired = true;
     // The control port: a value outside 21–60000 becomes 21.
     int Inet_FtpPort() const { return m_port; }
     void setInet_FtpPort(int port) { m_port = port >= 21 && port <= 60000 ? port : 21; }
@@ -61,6 +64,8 @@ private:
     bool perform(void *curl);
     bool commands(const QStringList &commands);
     void fail(long code);
+    // libcurl's account of the last failure.
+    QString curlText(long code) const;
 
     ErrorHandler m_error;
     void *m_curl = nullptr;
@@ -68,6 +73,7 @@ private:
     bool m_open = false;
     QString m_currentDirectory = QStringLiteral("/");
     QString m_lastResponse;
+    char m_errorBuffer[256] = {}; // CURL_ERROR_SIZE
     QList<FTPFile> m_found;
     qsizetype m_foundAt = 0;
 };

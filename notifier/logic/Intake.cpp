@@ -22,7 +22,7 @@ Intake::Intake(const NotifierContext &context) : m_context(context) {}
 bool Intake::pop3Command(bool test, const QString &command)
 {
     const QString hostText =
-        m_context.servers.pop3Host + u'\t' + m_context.setting(Section::Mail, "PORT POP3");
+        m_context.mailServerText(m_context.servers.pop3Host, m_context.setting(Section::Mail, "PORT POP3"));
     QString domain = m_context.setting(Section::Mail, "DOMAIN");
     if (test && (m_context.servers.pop3Host.isEmpty() || domain.isEmpty()))
         domain = m_context.servers.mailDomain;

@@ -22,7 +22,8 @@ struct SendingAccount
 SendingAccount sendingAccount(const NotifierContext &context, NoticeKind kind)
 {
     SendingAccount account;
-    account.hostText = context.servers.smtpHost + u'\t' + context.setting(Section::Mail, "PORT SMPT");
+    account.hostText =
+        context.mailServerText(context.servers.smtpHost, context.setting(Section::Mail, "PORT SMPT"));
     QString domain = context.setting(Section::Mail, "DOMAIN");
     if (kind == NoticeKind::Test && (context.servers.smtpHost.isEmpty() || domain.isEmpty()))
         domain = context.servers.mailDomain;
@@ -88,11 +89,15 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
     context.log(QStringLiteral("SND:") + error);
     context.noteFailure();
     // A refusal by the server is no network problem: the advice fits what happened.
-    const QString advice =
-        error.startsWith(QStringLiteral("refused"))
-            ? QStringLiteral("\n\nメールサーバーが送信を受け付けませんでした。宛先をご確認下さい。　　")
-            : QStringLiteral(
-                  "\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
+    QString advice =
+        QStringLiteral("\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
+    if (error.startsWith(QStringLiteral("refused")))
+        advice = QStringLiteral("\n\nメールサーバーが送信を受け付けませんでした。宛先をご確認下さい。　　");
+    else if (error.contains(QStringLiteral("offers no TLS")))
+        advice = QStringLiteral(
+            "\n\nメールサーバーが暗号化(TLS)に対応していないため、パスワードを送りませんでした。"
+            "　　\n暗号化に対応していない古いサーバーを使う場合は、rudodo.ini の [NOTIFIER] に"
+            "　　\nPLAIN LOGIN=1 と書いてください。　　");
     context.prompt->ask({QStringLiteral("エラー"),
                          QStringLiteral("メール送信できませんでした。　\nError : ") + error + advice,
                          MessagePrompt::Icon::Critical, MessagePrompt::Buttons::Ok,

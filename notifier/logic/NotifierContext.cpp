@@ -22,3 +22,13 @@ void NotifierContext::log(const QString &message) const
 {
     WriteLog(installationFolder, now(), message);
 }
+
+TlsRule NotifierContext::tlsRuleFor(const QString &host) const
+{
+    return TlsRuleFor(host, setting(Section::Notifier, "PLAIN LOGIN").trimmed() == u"1");
+}
+
+QString NotifierContext::mailServerText(const QString &host, const QString &port) const
+{
+    return host + u'\t' + port + u'\t' + TlsRuleField(tlsRuleFor(host));
+}

@@ -3,6 +3,7 @@
 #include "ListLock.h"
 #include "MessagePrompt.h"
 #include "ServerSettings.h"
+#include "TlsRule.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,10 @@ struct NotifierContext
     QString setting(const QString &section, const char *key) const;
     void writeSetting(const QString &section, const char *key, const QString &value) const;
     void log(const QString &message) const;
+    // Whether a login to `host` must go through TLS ("PLAIN LOGIN" of [NOTIFIER]).
+    TlsRule tlsRuleFor(const QString &host) const;
+    // A mail server text for the mail library: host, TAB, port, TAB, the TLS rule.
+    QString mailServerText(const QString &host, const QString &port) const;
 
     // A mail, a mailbox exchange or the page upload of this run failed: the exit status says so.
     void noteFailure() const { ++failures; }

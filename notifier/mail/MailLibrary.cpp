@@ -1,6 +1,8 @@
 #include "MailLibrary.h"
 
+#include "CurlTls.h"
 #include "TerminationSignals.h"
+#include "TlsRule.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,12 +51,16 @@ struct ServerAddress
 {
     QString host;
     int port = 0;
+    bool tlsRequired = true;
 };
 
 ServerAddress serverAddress(const QString &server, int defaultPort)
 {
     const QStringList parts = server.split(u'\t');
+    const QString rule = parts.value(2).trimmed();
     ServerAddress address{parts.value(0).trimmed(), parts.value(1).trimmed().toInt()};
+    address.tlsRequired =
+        rule.isEmpty() ? TlsRuleFor(address.host, false) == TlsRule::Required : rule != u"plain";
     if (address.port <= 0)
         address.port = defaultPort;
     return address;
@@ -76,8 +82,6 @@ void applyCommonOptions(CURL *curl, char *errorBuffer, const QByteArray &user, c
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
 }
@@ -93,6 +97,10 @@ QString errorText(CURLcode code, const char *errorBuffer)
             return QStringLiteral("refused: ") + detail;
     }
     switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("-ERR login refused: the server offers no TLS (STARTTLS), and the password is "
+                              "never sent in clear to another computer: ") +
+               detail;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_OPERATION_TIMEDOUT:
@@ -406,8 +414,7 @@ QString SendMail(const QString &server, const QString &recipients, const QString
                                .toUtf8();
     applyCommonOptions(curl.get(), errorBuffer, user, password);
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    if (!implicitTls)
-        curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_TRY)); // STARTTLS when offered
+    ApplyTls(curl.get(), address.tlsRequired);
     const QByteArray from = '<' + sender.toUtf8() + '>';
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.constData());
     curl_slist *to = curl_slist_append(nullptr, ('<' + recipient.toUtf8() + '>').constData());
@@ -440,8 +447,7 @@ RcvMailResult RcvMail(const QString &server, const QString &account, const QStri
     const QByteArray user = account.toUtf8();
     const QByteArray secret = password.toUtf8();
     applyCommonOptions(curl.get(), errorBuffer, user, secret);
-    if (!implicitTls)
-        curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    ApplyTls(curl.get(), address.tlsRequired);
     QByteArray response;
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendToBuffer);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &response);

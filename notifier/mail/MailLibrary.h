@@ -9,7 +9,12 @@
 // server per call, nothing kept between calls. SMTP and POP3 through libcurl, messages and
 // headers through GMime.
 
-// Sends one mail. `server` is host, TAB, port (an empty port is 25); `recipients` one
+// `server` is host, TAB, port, and TAB and the TLS rule (TlsRuleField): "plain" lets a
+// login go out in clear where the server offers no TLS, "tls" requires TLS (STARTTLS, or
+// TLS from the start on ports 465 and 995). Without a rule, TLS is required unless the
+// server is on this computer.
+
+// Sends one mail. `server` is as above (an empty port is 25); `recipients` one
 // address, or address, TAB, "bcc", TAB, blind-copy address; `senderAndLogin` the sender
 // address, TAB, login name, ":", password; `attachments` must be empty. Answers an empty
 // text when the server accepted the mail, otherwise an error text. `senderName` (the

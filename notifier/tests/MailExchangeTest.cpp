@@ -135,6 +135,15 @@ TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
     const QString unknown = SendMail(server(servers.smtpPort()), "nobody@refused.test", login, "x", "y", "");
     EXPECT_TRUE(unknown.startsWith("refused: ")) << unknown.toStdString();
     EXPECT_TRUE(unknown.contains("550")) << unknown.toStdString();
+    // A server without STARTTLS where TLS is required (any server of another computer):
+    // no login in clear, and the reason is named.
+    const QString clear =
+        SendMail(server(servers.smtpPort()) + "\ttls", "taro@example.jp", login, "x", "y", "");
+    EXPECT_TRUE(clear.startsWith("-ERR login refused: the server offers no TLS")) << clear.toStdString();
+    const auto clearBox = RcvMail(server(servers.pop3Port()) + "\ttls", kAccount, kPassword, "LIST", "");
+    ASSERT_TRUE(std::holds_alternative<QString>(clearBox));
+    EXPECT_TRUE(std::get<QString>(clearBox).startsWith("-ERR login refused: the server offers no TLS"))
+        << std::get<QString>(clearBox).toStdString();
 
     const auto listed = RcvMail(server(servers.pop3Port()), kAccount, kPassword, "LIST", "");
     ASSERT_TRUE(std::holds_alternative<QStringList>(listed));

@@ -12,6 +12,7 @@
 #include "StatusPage.h"
 #include "TestFiles.h"
 #include "TextEncoding.h"
+#include "TlsRule.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -128,7 +129,7 @@ TEST_F(NotifierLogicTest, NoticesAsComposedAndRules)
 
     EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0][0], ServiceValues::SmtpHost + "\t587");
+    EXPECT_EQ(sent[0][0], ServiceValues::SmtpHost + "\t587\ttls"); // another computer: TLS or nothing
     EXPECT_EQ(sent[0][1], "a@b.jp");
     EXPECT_EQ(sent[0][2], "shop@mail.example.jp\tshop@mail.example.jp:" +
                               ServiceValues::PasswordPrefixOwnHost + "123456");
@@ -358,6 +359,54 @@ TEST_F(NotifierLogicTest, EachNoticeLineLeavesSenderTmpAsSoonAsItWasHandled)
     EXPECT_FALSE(QFile::exists(senders));
     // The address that was not used is in the day log.
     EXPECT_TRUE(fromCp932(ReadBytes(folder.filePath("Log/261212.log"))).contains("not an address@"));
+}
+
+TEST_F(NotifierLogicTest, PlainLoginKeyLetsAnOldServerWithoutTlsBeUsed)
+{
+    set("MAIL INFOMATION", "USER ID", "shop");
+    set("MAIL INFOMATION", "PORT SMPT", "587");
+    // Refused for want of TLS: the box says why and what the shop can do.
+    sendError = "-ERR login refused: the server offers no TLS (STARTTLS), and the password is never sent";
+    EXPECT_TRUE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
+    ASSERT_EQ(prompt.shown().size(), 1);
+    EXPECT_TRUE(prompt.shown()[0].text.contains("暗号化(TLS)に対応していない"))
+        << prompt.shown()[0].text.toStdString();
+    EXPECT_TRUE(prompt.shown()[0].text.contains("PLAIN LOGIN=1"));
+
+    sendError.clear();
+    set("NOTIFIER", "PLAIN LOGIN", "1");
+    EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0][0], ServiceValues::SmtpHost + "\t587\ttls");
+    EXPECT_EQ(sent[1][0], ServiceValues::SmtpHost + "\t587\tplain");
+}
+
+TEST(TlsRuleTest, TlsIsRequiredForEveryServerOfAnotherComputerUnlessTheShopAllowsPlain)
+{
+    struct Case
+    {
+        const char *host;
+        bool plainAllowed;
+        TlsRule rule;
+    };
+    const Case cases[] = {
+        {"localhost", false, TlsRule::WhereOffered},
+        {"LOCALHOST", false, TlsRule::WhereOffered},
+        {"127.0.0.1", false, TlsRule::WhereOffered},
+        {"127.4.5.6", false, TlsRule::WhereOffered},
+        {"::1", false, TlsRule::WhereOffered},
+        {"[::1]", false, TlsRule::WhereOffered},
+        {"::ffff:127.0.0.1", false, TlsRule::WhereOffered},
+        {"smtp.example.jp", false, TlsRule::Required},
+        {"localhost.example.jp", false, TlsRule::Required},
+        {"192.168.1.10", false, TlsRule::Required},
+        {"128.0.0.1", false, TlsRule::Required},
+        {"::2", false, TlsRule::Required},
+        {"", false, TlsRule::Required},
+        {"smtp.example.jp", true, TlsRule::WhereOffered},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TlsRuleFor(c.host, c.plainAllowed), c.rule) << c.host << " " << c.plainAllowed;
 }
 
 } // namespace
