@@ -12,3 +12,11 @@ bool FtpServerAvailable();
 // accepts connections.
 bool StartFtpServer(QProcess &server, const QString &root, int port, const QString &user,
                     const QString &password);
+
+// A real FTP server with TLS: vsftpd on 127.0.0.1 with anonymous login and write access in
+// "pub", TLS required for the login and every data connection, and data connections that
+// must resume the control connection's TLS session (vsftpd's default require_ssl_reuse).
+// `folder` receives its configuration, the served root ("root") and a certificate for
+// 127.0.0.1 ("cert.pem", the authority a client must trust). vsftpd runs as root.
+bool TlsFtpServerAvailable();
+bool StartTlsFtpServer(QProcess &server, const QString &folder, int port);
