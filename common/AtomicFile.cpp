@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "FaultPoint.h"
+#include "StoreFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,8 +121,10 @@ bool replaceTarget(const QString &targetPath, const QByteArray &bytes, const Bef
 
     QByteArray temporary = target + kTemporaryMark + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteStoreFailure(targetPath, errno);
         return false;
+    }
 
     mode_t mode = existing.st_mode & 07777;
     if (!exists) {
@@ -130,10 +133,16 @@ bool replaceTarget(const QString &targetPath, const QByteArray &bytes, const Bef
         mode = 0666 & ~mask;
     }
     FaultPoint("replace-temporary-open");
+    errno = 0;
     const bool ok = ::fchmod(fd, mode) == 0 && fillTemporary(fd, bytes, beforeRename);
+    const int fillError = errno;
     ::close(fd);
     FaultPoint("replace-before-rename");
     if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        // A check that gave the replacement up is no failure of the store.
+        const int error = ok ? errno : fillError;
+        if (error != 0)
+            NoteStoreFailure(targetPath, error);
         ::unlink(temporary.constData());
         return false;
     }

@@ -7,6 +7,7 @@
 #include "NumericValue.h"
 #include "PathResolver.h"
 #include "ReceptionList.h"
+#include "StoreFailures.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,17 @@ bool PrepareStationFolders(const QString &installationFolder, QString *error)
     for (const char *folder : {"temp", "log", "pda", "pda/cab"}) {
         if (!EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)), error))
             return false;
+    }
+    // A day's list and the settings take some ten kilobytes: a disk without room for a
+    // few of them would lose every call.
+    constexpr qint64 kRoomNeeded = 256 * 1024;
+    QString reason;
+    if (!HasRoomToStore(ResolvePath(installationFolder), kRoomNeeded, &reason)) {
+        if (error)
+            *error = QStringLiteral("インストールフォルダに保存できないため起動できません。　\n%1\n(%2)\n"
+                                    "ディスクの空きを確認して下さい。　")
+                         .arg(installationFolder, reason);
+        return false;
     }
     return true;
 }

@@ -7,7 +7,7 @@
 // The station's start and end work on the installation folder, apart from its windows.
 
 // Creates "temp", "log", "pda" and "pda/cab" where missing; false with the reason when a
-// folder cannot be created (the start stops then).
+// folder cannot be created or the disk has no room to store (the start stops then).
 bool PrepareStationFolders(const QString &installationFolder, QString *error);
 
 // Deletes the news files and every talk request; with `pdaFiles` also every file in "pda".

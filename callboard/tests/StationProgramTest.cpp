@@ -9,12 +9,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +79,34 @@ TEST_F(StationProgramTest, AFolderWhereNothingCanBeMadeIsSaidAndNotTakenForASeco
             << program;
         QDir(lock).removeRecursively();
     }
+}
+
+TEST_F(StationProgramTest, AFullDiskIsSaidAtStartAndEndsWithAFailure)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small disk of its own needs root to mount";
+    QTemporaryDir disk;
+    const auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    };
+    if (!run("mount", {"-t", "tmpfs", "-o", "size=64m", "tmpfs", disk.path()}))
+        GTEST_SKIP() << "this machine cannot mount a tmpfs";
+    const auto unmount = qScopeGuard([&] { run("umount", {disk.path()}); });
+    QString error;
+    ASSERT_TRUE(InstallProgramsInto(disk.path(), &error)) << error.toStdString();
+    run("sh", {"-c", "cat /dev/zero > '" + disk.filePath("filler") + "'"}); // ends when the disk is full
+
+    QProcess station;
+    station.setProcessEnvironment(ProgramEnvironment());
+    station.start(disk.filePath("callboard"), {});
+    ASSERT_TRUE(station.waitForFinished(20000));
+    EXPECT_EQ(station.exitCode(), 1);
+    const QString said = QString::fromUtf8(station.readAllStandardError());
+    EXPECT_TRUE(said.contains("保存できないため起動できません")) << said.toStdString();
+    EXPECT_TRUE(said.contains("No space left on device")) << said.toStdString();
 }
 
 TEST_F(StationProgramTest, NewDayAndSecondStart)
