@@ -2,8 +2,8 @@
 // folder is there (nothing changed) and after it vanished, and the merge of long host
 // lists (half of them done, the station holding the other half): the window waits for this.
 #include "HostFollower.h"
-#include "IniRedWrt.h"
-#include "TextEncoding.h"
+#include "settings/IniRedWrt.h"
+#include "text/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "CallOperations.h"
 #include "DisplaySnapshot.h"
 #include "GridLayout.h"
-#include "IniRedWrt.h"
-#include "ReceptionList.h"
+#include "daylist/ReceptionList.h"
+#include "settings/IniRedWrt.h"
 
 #include <QCoreApplication>
 #include <QDir>

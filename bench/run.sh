@@ -12,7 +12,7 @@ cmake --install build-bench --prefix "$installation" > /dev/null
 mkdir -p "${XDG_RUNTIME_DIR:=/tmp/rudodo-runtime-$(id -u)}" && chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR TZ=${TZ:-Asia/Tokyo}
 # Sound goes nowhere: the bench measures the station, not the sound card.
-export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/common/testsupport/asound-capture.conf"
+export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/testsupport/asound-capture.conf"
 export ALSA_CAPTURE_FILE="$installation/sound.wav"
 /usr/bin/python3 bench/measure.py "$installation" "$@"
 echo

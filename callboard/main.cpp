@@ -1,15 +1,15 @@
-#include "BenchTrace.h"
-#include "ChooseFolder.h"
 #include "ConnectionDialogs.h"
-#include "FileOperations.h"
 #include "PowerOff.h"
-#include "ProgramStart.h"
-#include "QtMessagePrompt.h"
 #include "Rudodo_InfoA.h"
-#include "SoundPlayer.h"
 #include "StationSetup.h"
 #include "Tashin_Display.h"
-#include "TerminationSignals.h"
+#include "diagnostics/BenchTrace.h"
+#include "files/FileOperations.h"
+#include "gui/ChooseFolder.h"
+#include "gui/QtMessagePrompt.h"
+#include "platform/ProgramStart.h"
+#include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDate>

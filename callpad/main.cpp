@@ -1,12 +1,12 @@
-#include "FolderListing.h"
-#include "IniRedWrt.h"
-#include "PathResolver.h"
-#include "ProgramStart.h"
-#include "QtMessagePrompt.h"
 #include "Rudodo_Bango.h"
-#include "SoundPlayer.h"
-#include "TerminationSignals.h"
-#include "WindowPlacement.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "gui/QtMessagePrompt.h"
+#include "gui/WindowPlacement.h"
+#include "platform/ProgramStart.h"
+#include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
+#include "settings/IniRedWrt.h"
 
 #include <QApplication>
 

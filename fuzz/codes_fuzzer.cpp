@@ -3,9 +3,9 @@
 // lines of every other number exactly as they were.
 #include "CodeApplication.h"
 #include "FuzzInput.h"
-#include "OperationCode.h"
-#include "ScannerCollector.h"
-#include "TextEncoding.h"
+#include "exchange/OperationCode.h"
+#include "exchange/ScannerCollector.h"
+#include "text/TextEncoding.h"
 
 #include <QSet>
 #include <QStringList>

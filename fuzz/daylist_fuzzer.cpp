@@ -1,8 +1,8 @@
 // The day list: any bytes parse; a record's fields survive a line round trip, and the
 // rewrite or removal of one record keeps every byte around it.
 #include "FuzzInput.h"
-#include "ListRecord.h"
-#include "ReceptionList.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The settings file: any bytes parse, and a key written reads back as written while
 // every other key keeps its value.
 #include "FuzzInput.h"
-#include "IniDocument.h"
+#include "settings/IniDocument.h"
 
 #include <QString>
 

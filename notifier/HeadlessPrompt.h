@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessagePrompt.h"
+#include "platform/MessagePrompt.h"
 
 #include <functional>
 

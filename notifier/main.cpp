@@ -1,14 +1,14 @@
 #include "HeadlessPrompt.h"
-#include "IniRedWrt.h"
 #include "MailLibrary.h"
 #include "NotifierContext.h"
 #include "NotifierJobs.h"
-#include "ProgramStart.h"
-#include "QtMessagePrompt.h"
 #include "RunMode.h"
 #include "ServerSettings.h"
-#include "TerminationSignals.h"
 #include "WebJob.h"
+#include "gui/QtMessagePrompt.h"
+#include "platform/ProgramStart.h"
+#include "platform/TerminationSignals.h"
+#include "settings/IniRedWrt.h"
 
 #include <QApplication>
 #include <QCoreApplication>

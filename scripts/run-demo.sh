@@ -45,7 +45,7 @@ export XDG_RUNTIME_DIR
 
 # No sound card: the chime and the voice are written into a WAV file instead.
 if ! aplay -l 2> /dev/null | grep -q '^card'; then
-    export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/common/testsupport/asound-capture.conf"
+    export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$(pwd)/testsupport/asound-capture.conf"
     export ALSA_CAPTURE_FILE="$demo/sound.wav"
     echo "No sound card here: the chime and the voice go into $demo/sound.wav"
 fi

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
 scripts/check-format.sh
+scripts/check-layers.py
 scripts/build.sh -DRUDODO_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen TZ=Asia/Tokyo LC_ALL=C.UTF-8

@@ -1,7 +1,7 @@
-#include "ProgramStart.h"
-#include "SoundPlayer.h"
 #include "TalkForm.h"
-#include "TerminationSignals.h"
+#include "platform/ProgramStart.h"
+#include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "BatchJournal.h"
 
-#include "AtomicFile.h"
-#include "PathResolver.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,18 +1,18 @@
 #include "CallOperations.h"
 
-#include "AtomicFile.h"
 #include "BatchJournal.h"
 #include "CodeApplication.h"
-#include "FaultPoint.h"
-#include "HandOverFile.h"
-#include "IniRedWrt.h"
-#include "ListLock.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "ProgramStart.h"
-#include "ReceptionList.h"
-#include "SoundPlayer.h"
 #include "TalkRequest.h"
+#include "daylist/ListLock.h"
+#include "daylist/ReceptionList.h"
+#include "diagnostics/FaultPoint.h"
+#include "exchange/HandOverFile.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "platform/ProgramStart.h"
+#include "platform/SoundPlayer.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QFileInfo>
 

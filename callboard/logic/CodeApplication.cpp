@@ -1,10 +1,10 @@
 #include "CodeApplication.h"
 
-#include "ListRecord.h"
-#include "NumericValue.h"
-#include "OperationCode.h"
-#include "ReceptionList.h"
-#include "TextEncoding.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "exchange/OperationCode.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "HandheldExchange.h"
 
-#include "FolderListing.h"
-#include "IniRedWrt.h"
-#include "ListRecord.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "ReceptionList.h"
 #include "TalkRequest.h"
-#include "TextEncoding.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QFile>

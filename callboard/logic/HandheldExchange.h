@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CallOperations.h"
-#include "ListLock.h"
+#include "daylist/ListLock.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "HostFollower.h"
 
-#include "IniDocument.h"
-#include "IniRedWrt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "ReceptionList.h"
 #include "TalkRequest.h"
-#include "TextEncoding.h"
+#include "daylist/ReceptionList.h"
+#include "files/PathResolver.h"
+#include "settings/IniDocument.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QHash>
 

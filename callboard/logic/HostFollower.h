@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CallOperations.h"
-#include "FileTimes.h"
-#include "ListLock.h"
-#include "ShareReader.h"
+#include "daylist/ListLock.h"
+#include "exchange/ShareReader.h"
+#include "files/FileTimes.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,11 +1,11 @@
 #include "NewsBand.h"
 
-#include "FileAttributes.h"
-#include "FolderListing.h"
-#include "IniRedWrt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "TextEncoding.h"
+#include "files/FileAttributes.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>

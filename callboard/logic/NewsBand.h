@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTimes.h"
+#include "files/FileTimes.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "PanelFigures.h"
 
-#include "NumericValue.h"
+#include "text/NumericValue.h"
 
 namespace {
 

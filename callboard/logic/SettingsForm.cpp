@@ -1,6 +1,6 @@
 #include "SettingsForm.h"
 
-#include "NumericValue.h"
+#include "text/NumericValue.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IniRedWrt.h"
+#include "settings/IniRedWrt.h"
 
 #include <QHash>
 #include <QString>

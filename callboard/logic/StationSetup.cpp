@@ -1,13 +1,13 @@
 #include "StationSetup.h"
 
-#include "AtomicFile.h"
-#include "FolderListing.h"
-#include "HandOverFile.h"
-#include "IniRedWrt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "ReceptionList.h"
-#include "StoreFailures.h"
+#include "daylist/ReceptionList.h"
+#include "exchange/HandOverFile.h"
+#include "files/AtomicFile.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "files/StoreFailures.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QFile>
 #include <QFileInfo>

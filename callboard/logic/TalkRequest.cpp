@@ -1,9 +1,9 @@
 #include "TalkRequest.h"
 
-#include "AtomicFile.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "TextEncoding.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 bool WriteTalkRequest(const QString &installationFolder, const QString &number)
 {

@@ -1,11 +1,11 @@
 #include "CallOperations.h"
-#include "FaultPoint.h"
-#include "HandOverFile.h"
-#include "IniRedWrt.h"
 #include "ListLines.h"
-#include "ProgramStart.h"
-#include "ReceptionList.h"
 #include "TestFiles.h"
+#include "daylist/ReceptionList.h"
+#include "diagnostics/FaultPoint.h"
+#include "exchange/HandOverFile.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,11 +1,11 @@
-#include "AtomicFile.h"
-#include "HandOverFile.h"
-#include "IniDocument.h"
-#include "IniRedWrt.h"
-#include "ListRecord.h"
-#include "ReceptionList.h"
 #include "StationSetup.h"
 #include "TestFiles.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "exchange/HandOverFile.h"
+#include "files/AtomicFile.h"
+#include "settings/IniDocument.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDateTime>
 #include <QDirIterator>

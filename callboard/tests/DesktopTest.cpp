@@ -1,9 +1,9 @@
 // The station and the keypad on a desktop with a real window manager (Xvfb and openbox):
 // placement inside the screen, frame included, and the keep-in-front rules.
-#include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "settings/IniRedWrt.h"
 
 #include <QProcess>
 #include <QRect>

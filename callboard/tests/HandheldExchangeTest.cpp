@@ -1,7 +1,7 @@
 #include "HandheldExchange.h"
-#include "IniRedWrt.h"
 #include "ListLines.h"
 #include "TestFiles.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The station follows a ticket machine's lists in a folder standing in for its share.
 #include "HostFollower.h"
-#include "IniRedWrt.h"
 #include "ListLines.h"
 #include "TestFiles.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDir>
 #include <QElapsedTimer>

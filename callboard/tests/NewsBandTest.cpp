@@ -1,6 +1,6 @@
 #include "NewsBand.h"
-#include "IniRedWrt.h"
 #include "TestFiles.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDir>
 #include <QTemporaryDir>

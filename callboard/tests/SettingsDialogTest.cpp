@@ -1,9 +1,6 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
-#include "ChooseFolder.h"
 #include "FtpServer.h"
-#include "IniRedWrt.h"
-#include "ProgramStart.h"
 #include "Rudodo_Display.h"
 #include "Rudodo_InfoA.h"
 #include "ScriptedPrompt.h"
@@ -11,6 +8,9 @@
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "gui/ChooseFolder.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>

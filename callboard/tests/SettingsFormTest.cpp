@@ -1,7 +1,7 @@
 // The settings dialog's load and OK rules, on real settings files.
 #include "SettingsForm.h"
-#include "IniRedWrt.h"
 #include "TestFiles.h"
+#include "settings/IniRedWrt.h"
 
 #include <QTemporaryDir>
 

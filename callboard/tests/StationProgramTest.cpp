@@ -1,9 +1,9 @@
 // callboard as a program in a fresh installation folder.
-#include "HandOverFile.h"
-#include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "exchange/HandOverFile.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDate>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "StationSetup.h"
-#include "IniRedWrt.h"
 #include "TestFiles.h"
-#include "TextEncoding.h"
+#include "settings/IniRedWrt.h"
+#include "text/TextEncoding.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,16 +1,16 @@
 // The station frame and the number display in this process, with scripted message boxes.
 #include "ConnectionDialogs.h"
-#include "IniRedWrt.h"
 #include "ListLines.h"
 #include "MarqueeLabel.h"
-#include "NumericValue.h"
-#include "ProgramStart.h"
 #include "Rudodo_Display.h"
 #include "ScriptedPrompt.h"
 #include "Tashin_Display.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #include "ConnectionDialogs.h"
 
-#include "IniRedWrt.h"
-#include "MessagePrompt.h"
-#include "PathResolver.h"
 #include "StationSetup.h"
+#include "files/PathResolver.h"
+#include "platform/MessagePrompt.h"
+#include "settings/IniRedWrt.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -2,9 +2,9 @@
 
 #include "CallOperations.h"
 #include "CallPanelRotation.h"
-#include "FileTimes.h"
 #include "GridLayout.h"
 #include "ScaledPlacement.h"
+#include "files/FileTimes.h"
 
 #include <QHash>
 #include <QPixmap>

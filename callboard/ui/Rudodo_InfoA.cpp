@@ -1,14 +1,14 @@
 #include "Rudodo_InfoA.h"
 
-#include "ChooseFolder.h"
 #include "ConnectionDialogs.h"
-#include "IniRedWrt.h"
-#include "MessagePrompt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
 #include "PowerOff.h"
-#include "ProgramStart.h"
 #include "ShopColours.h"
+#include "files/PathResolver.h"
+#include "gui/ChooseFolder.h"
+#include "platform/MessagePrompt.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QApplication>
 #include <QButtonGroup>

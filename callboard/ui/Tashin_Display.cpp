@@ -1,15 +1,15 @@
 #include "Tashin_Display.h"
 
-#include "ChangeWatch.h"
-#include "IniRedWrt.h"
 #include "MarqueeLabel.h"
-#include "MessagePrompt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
 #include "Rudodo_Display.h"
 #include "StationSetup.h"
-#include "TerminationSignals.h"
-#include "WindowPlacement.h"
+#include "files/ChangeWatch.h"
+#include "files/PathResolver.h"
+#include "gui/WindowPlacement.h"
+#include "platform/MessagePrompt.h"
+#include "platform/TerminationSignals.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "KeypadEntry.h"
 
-#include "NumericValue.h"
-#include "OperationCode.h"
+#include "exchange/OperationCode.h"
+#include "text/NumericValue.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListRecord.h"
+#include "daylist/ListRecord.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,4 @@
 // The keypad window in this process, and the keypad with the station.
-#include "IniRedWrt.h"
-#include "ProgramStart.h"
 #include "Rudodo_Bango.h"
 #include "Rudodo_Display.h"
 #include "ScriptedPrompt.h"
@@ -8,6 +6,8 @@
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileTimes.h"
 #include "KeypadEntry.h"
+#include "files/FileTimes.h"
 
 #include <QTimer>
 #include <QWidget>

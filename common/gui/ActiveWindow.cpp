@@ -1,4 +1,4 @@
-#include "ActiveWindow.h"
+#include "gui/ActiveWindow.h"
 
 #include <QGuiApplication>
 

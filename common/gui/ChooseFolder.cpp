@@ -1,4 +1,4 @@
-#include "ChooseFolder.h"
+#include "gui/ChooseFolder.h"
 
 #include <QDateTime>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "QtMessagePrompt.h"
+#include "gui/QtMessagePrompt.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
-#include "ScannerInput.h"
+#include "gui/ScannerInput.h"
 
-#include "HandOverFile.h"
-#include "PathResolver.h"
+#include "exchange/HandOverFile.h"
+#include "files/PathResolver.h"
 
 #include <QApplication>
 #include <QFileInfo>

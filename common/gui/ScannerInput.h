@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScannerCollector.h"
+#include "exchange/ScannerCollector.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 // Test helper: appends `count` add-and-call codes for the numbers from `first` on to the
 // hand-over file, one at a time, as the keypad and the scanner would.
-#include "HandOverFile.h"
+#include "exchange/HandOverFile.h"
 
 #include <QCoreApplication>
 #include <QStringList>

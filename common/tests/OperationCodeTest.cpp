@@ -1,7 +1,7 @@
-#include "OperationCode.h"
-#include "HandOverFile.h"
-#include "ScannerCollector.h"
+#include "exchange/OperationCode.h"
 #include "TestFiles.h"
+#include "exchange/HandOverFile.h"
+#include "exchange/ScannerCollector.h"
 
 #include <QDir>
 #include <QProcess>

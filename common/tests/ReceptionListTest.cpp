@@ -1,8 +1,8 @@
-#include "ReceptionList.h"
-#include "IniRedWrt.h"
-#include "ListLock.h"
-#include "ProgramStart.h"
+#include "daylist/ReceptionList.h"
 #include "TestFiles.h"
+#include "daylist/ListLock.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

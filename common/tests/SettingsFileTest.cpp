@@ -1,6 +1,6 @@
-#include "IniRedWrt.h"
-#include "NumericValue.h"
 #include "TestFiles.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Test helper: writes "<prefix> <n>" = n for n from 0 to count-1 into a settings file,
 // one write at a time, as a second program would.
-#include "IniRedWrt.h"
+#include "settings/IniRedWrt.h"
 
 #include <QCoreApplication>
 #include <QStringList>

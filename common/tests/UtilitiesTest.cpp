@@ -1,13 +1,13 @@
-#include "DayNumbers.h"
-#include "FileAttributes.h"
-#include "FileOperations.h"
-#include "FileTimes.h"
-#include "FolderListing.h"
-#include "PathResolver.h"
-#include "ProgramStart.h"
-#include "SoundPlayer.h"
 #include "TestFiles.h"
-#include "TextEncoding.h"
+#include "files/FileAttributes.h"
+#include "files/FileOperations.h"
+#include "files/FileTimes.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "platform/ProgramStart.h"
+#include "platform/SoundPlayer.h"
+#include "text/DayNumbers.h"
+#include "text/TextEncoding.h"
 
 #include <QTemporaryDir>
 

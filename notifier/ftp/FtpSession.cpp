@@ -1,12 +1,12 @@
 #include "FtpSession.h"
 
 #include "DayLog.h"
-#include "FileAttributes.h"
-#include "FileOperations.h"
-#include "IniRedWrt.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
 #include "ServiceValues.h"
+#include "files/FileAttributes.h"
+#include "files/FileOperations.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QFile>
 #include <QFileInfo>

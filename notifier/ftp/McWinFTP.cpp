@@ -1,7 +1,7 @@
 #include "McWinFTP.h"
 
 #include "CurlTls.h"
-#include "TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QFileInfo>

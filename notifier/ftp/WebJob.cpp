@@ -1,11 +1,11 @@
 #include "WebJob.h"
 
-#include "AtomicFile.h"
 #include "FtpSession.h"
-#include "IniRedWrt.h"
-#include "PathResolver.h"
 #include "StatusPage.h"
-#include "TextEncoding.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+#include "text/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>

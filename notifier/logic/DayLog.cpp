@@ -1,7 +1,7 @@
 #include "DayLog.h"
 
-#include "PathResolver.h"
-#include "TextEncoding.h"
+#include "files/PathResolver.h"
+#include "text/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "Intake.h"
 
-#include "IniRedWrt.h"
-#include "ListRecord.h"
 #include "MailAccount.h"
 #include "Notices.h"
-#include "NumericValue.h"
-#include "ReceptionList.h"
-#include "TerminationSignals.h"
-#include "TextEncoding.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "platform/TerminationSignals.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "ListingEntry.h"
 
-#include "TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <QRegularExpression>
 

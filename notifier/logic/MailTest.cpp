@@ -1,8 +1,8 @@
 #include "MailTest.h"
 
-#include "IniRedWrt.h"
 #include "Intake.h"
 #include "Notices.h"
+#include "settings/IniRedWrt.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "Notices.h"
 
-#include "IniRedWrt.h"
-#include "ListRecord.h"
 #include "MailAccount.h"
-#include "NumericValue.h"
-#include "ReceptionList.h"
-#include "TextEncoding.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "NotifierContext.h"
 
 #include "DayLog.h"
-#include "IniRedWrt.h"
+#include "settings/IniRedWrt.h"
 
 QString NotifierContext::settingsPath() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ListLock.h"
-#include "MessagePrompt.h"
 #include "ServerSettings.h"
 #include "TlsRule.h"
+#include "daylist/ListLock.h"
+#include "platform/MessagePrompt.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "NotifierJobs.h"
 
-#include "AtomicFile.h"
-#include "IniRedWrt.h"
 #include "Intake.h"
 #include "MailTest.h"
 #include "Notices.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "TerminationSignals.h"
-#include "TextEncoding.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "platform/TerminationSignals.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "RunMode.h"
 
-#include "IniRedWrt.h"
+#include "settings/IniRedWrt.h"
 
 std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &settingsPath)
 {

@@ -1,10 +1,10 @@
 #include "ServerSettings.h"
 
-#include "AtomicFile.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
 #include "ServiceValues.h"
-#include "TextEncoding.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 ServerSettings LoadServerSettings(const QString &installationFolder)
 {

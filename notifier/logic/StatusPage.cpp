@@ -1,13 +1,13 @@
 #include "StatusPage.h"
 
-#include "AtomicFile.h"
-#include "IniRedWrt.h"
-#include "ListRecord.h"
 #include "NotifierContext.h"
-#include "NumericValue.h"
-#include "PathResolver.h"
-#include "ReceptionList.h"
-#include "TextEncoding.h"
+#include "daylist/ListRecord.h"
+#include "daylist/ReceptionList.h"
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
+#include "text/TextEncoding.h"
 
 #include <QDir>
 #include <QFileInfo>

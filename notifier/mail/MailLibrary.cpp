@@ -1,8 +1,8 @@
 #include "MailLibrary.h"
 
 #include "CurlTls.h"
-#include "TerminationSignals.h"
 #include "TlsRule.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "FtpListing.h"
-#include "IniRedWrt.h"
 #include "McWinFTP.h"
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
 #include "WebJob.h"
+#include "settings/IniRedWrt.h"
 
 #include <QTemporaryDir>
 

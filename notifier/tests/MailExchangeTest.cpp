@@ -1,15 +1,15 @@
 // The mail library and the notifier's mail jobs against real servers on 127.0.0.1.
-#include "IniRedWrt.h"
 #include "MailLibrary.h"
 #include "MailServers.h"
 #include "MailTest.h"
-#include "ProgramStart.h"
 #include "ScriptedPrompt.h"
 #include "ServerSettings.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
-#include "TextEncoding.h"
 #include "Waiting.h"
+#include "platform/ProgramStart.h"
+#include "settings/IniRedWrt.h"
+#include "text/TextEncoding.h"
 
 #include <QDate>
 #include <QDateTime>

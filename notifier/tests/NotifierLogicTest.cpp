@@ -1,5 +1,4 @@
 #include "DayLog.h"
-#include "IniRedWrt.h"
 #include "ListingEntry.h"
 #include "MailAccount.h"
 #include "MailLibrary.h"
@@ -11,8 +10,9 @@
 #include "ServiceValues.h"
 #include "StatusPage.h"
 #include "TestFiles.h"
-#include "TextEncoding.h"
 #include "TlsRule.h"
+#include "settings/IniRedWrt.h"
+#include "text/TextEncoding.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The web job as a program against a real FTP server (pyftpdlib on 127.0.0.1).
 #include "FtpServer.h"
-#include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDate>
 #include <QDir>

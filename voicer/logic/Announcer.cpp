@@ -1,11 +1,11 @@
 #include "Announcer.h"
 
-#include "ChangeWatch.h"
-#include "FolderListing.h"
-#include "IniRedWrt.h"
 #include "NumberSentence.h"
-#include "PathResolver.h"
-#include "SoundPlayer.h"
+#include "files/ChangeWatch.h"
+#include "files/FolderListing.h"
+#include "files/PathResolver.h"
+#include "platform/SoundPlayer.h"
+#include "settings/IniRedWrt.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

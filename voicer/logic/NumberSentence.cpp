@@ -1,6 +1,6 @@
 #include "NumberSentence.h"
 
-#include "NumericValue.h"
+#include "text/NumericValue.h"
 
 std::optional<QString> NumberSentence(const QString &numberText, const QString &phrase)
 {

@@ -1,7 +1,7 @@
 #include "Speech.h"
 
-#include "SoundPlayer.h"
 #include "SpeechText.h"
+#include "platform/SoundPlayer.h"
 
 #include <espeak-ng/speak_lib.h>
 

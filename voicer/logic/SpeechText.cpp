@@ -1,6 +1,6 @@
 #include "SpeechText.h"
 
-#include "NumericValue.h"
+#include "text/NumericValue.h"
 
 #include <QRegularExpression>
 

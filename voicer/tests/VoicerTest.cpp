@@ -1,9 +1,9 @@
 // voicer as a program: requests worked off in order, each with the chime and a sentence,
 // heard through an ALSA capture file.
-#include "IniRedWrt.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "settings/IniRedWrt.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,0 +1,170 @@
+#include "daylist/ReceptionList.h"
+
+#include "files/AtomicFile.h"
+#include "files/PathResolver.h"
+#include "settings/IniRedWrt.h"
+
+#include <QFile>
+
+QString TodayListPath(const QString &installationFolder)
+{
+    const QString dayKey =
+        ReadSetting(Section::User, QStringLiteral("TODAY"), SettingsPathOf(installationFolder));
+    return ResolvePath(
+        JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
+}
+
+std::optional<QByteArray> LoadListText(const QString &listPath)
+{
+    QByteArray bytes;
+    if (ReadWholeFile(ResolvePath(listPath), bytes) != ReadResult::Ok)
+        return std::nullopt;
+    return bytes;
+}
+
+QList<ListRecord> ReadListRecords(const QString &listPath)
+{
+    QList<ListRecord> records;
+    const auto text = LoadListText(listPath);
+    if (!text)
+        return records;
+    for (const QByteArray &line : text->split('\n')) {
+        if (auto record = ListRecord::fromLine(line))
+            records.append(std::move(*record));
+    }
+    return records;
+}
+
+std::optional<RecordSpan> FindRecord(const QByteArray &text, const QByteArray &keyText)
+{
+    if (keyText.isEmpty())
+        return std::nullopt;
+    for (qsizetype at = text.indexOf(keyText); at >= 0; at = text.indexOf(keyText, at + 1)) {
+        if (at != 0 && text[at - 1] != '\n')
+            continue;
+        const qsizetype newline = text.indexOf('\n', at);
+        return RecordSpan{at, newline < 0 ? text.size() : newline + 1};
+    }
+    return std::nullopt;
+}
+
+QByteArray RecordLine(const QByteArray &text, const RecordSpan &span)
+{
+    QByteArray line = text.mid(span.start, span.end - span.start);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QByteArray ReplaceRecord(const QByteArray &text, const RecordSpan &span, const ListRecord &record)
+{
+    return text.left(span.start) + record.toLine() + text.mid(span.end);
+}
+
+QByteArray RemoveRecord(const QByteArray &text, const RecordSpan &span)
+{
+    return text.left(span.start) + text.mid(span.end);
+}
+
+bool StoreListText(const QString &listPath, const QByteArray &text)
+{
+    return ReplaceFileAtomically(ResolvePath(listPath), text);
+}
+
+StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, const QByteArray &text)
+{
+    const QString path = ResolvePath(listPath);
+    qsizetype carriedUpTo = loaded.size();
+    bool changedMeanwhile = false;
+    const auto carryAppended = [&]() -> std::optional<QByteArray> {
+        QByteArray current;
+        const ReadResult result = ReadWholeFile(path, current);
+        if (result == ReadResult::Missing && loaded.isEmpty())
+            return QByteArray();
+        // A load that ended inside a line (the machine was writing it) cannot take the
+        // rest of that line after a changed text: load again instead.
+        const bool lineCutAtLoad =
+            !loaded.isEmpty() && !loaded.endsWith('\n') && current.size() > loaded.size();
+        if (result != ReadResult::Ok || !current.startsWith(loaded) || current.size() < carriedUpTo ||
+            lineCutAtLoad) {
+            changedMeanwhile = true;
+            return std::nullopt;
+        }
+        QByteArray appended = current.mid(carriedUpTo);
+        carriedUpTo = current.size();
+        return appended;
+    };
+    if (ReplaceFileAtomically(path, text, carryAppended))
+        return StoreResult::Stored;
+    return changedMeanwhile ? StoreResult::ChangedMeanwhile : StoreResult::Failed;
+}
+
+UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
+                        const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change)
+{
+    // Each round is short; only a file that another party rewrites again and again
+    // needs more than one or two.
+    constexpr int kRounds = 10;
+    const QString path = ResolvePath(listPath);
+    for (int round = 0; round < kRounds; ++round) {
+        QByteArray loaded;
+        const ReadResult result = ReadWholeFile(path, loaded);
+        if (result == ReadResult::Failed)
+            return UpdateResult::ListUnreadable;
+        if (result == ReadResult::Missing && !missingIsEmpty)
+            return UpdateResult::ListMissing;
+        const std::optional<QByteArray> changed = change(loaded);
+        if (!changed)
+            return UpdateResult::Unchanged;
+        switch (StoreChangedList(path, loaded, *changed)) {
+        case StoreResult::Stored:
+            return UpdateResult::Stored;
+        case StoreResult::Failed:
+            return UpdateResult::StoreFailed;
+        case StoreResult::ChangedMeanwhile:
+            break;
+        }
+    }
+    return UpdateResult::StoreFailed;
+}
+
+bool AppendRecord(const QString &listPath, const ListRecord &record)
+{
+    QFile file(ResolvePath(listPath));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
+        return false;
+    QByteArray line = record.toLine();
+    // A last line without its line end keeps its own line.
+    if (file.size() > 0 && file.seek(file.size() - 1) && file.peek(1) != "\n")
+        line.prepend("\r\n");
+    return file.seek(file.size()) && file.write(line) == line.size();
+}
+
+RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,
+                            const std::function<bool(ListRecord &)> &change)
+{
+    const UpdateResult result =
+        UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
+            const auto span = FindRecord(text, keyText);
+            if (!span)
+                return std::nullopt;
+            auto record = ListRecord::fromLine(RecordLine(text, *span));
+            if (!record) // a short line under the key is left alone
+                return std::nullopt;
+            return change(*record) ? ReplaceRecord(text, *span, *record) : RemoveRecord(text, *span);
+        });
+    switch (result) {
+    case UpdateResult::Stored:
+        return RewriteResult::Stored;
+    case UpdateResult::Unchanged: // the change gives up only when there is no record to change
+        return RewriteResult::NotFound;
+    case UpdateResult::ListMissing:
+    case UpdateResult::ListUnreadable:
+        return RewriteResult::ListMissing;
+    case UpdateResult::StoreFailed:
+        break;
+    }
+    return RewriteResult::StoreFailed;
+}

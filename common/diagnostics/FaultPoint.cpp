@@ -1,0 +1,32 @@
+#include "diagnostics/FaultPoint.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string &armedStep()
+{
+    static std::string step = [] {
+        const char *fromEnvironment = std::getenv("RUDODO_FAULT_POINT");
+        return std::string(fromEnvironment ? fromEnvironment : "");
+    }();
+    return step;
+}
+
+} // namespace
+
+void FaultPoint(const char *step)
+{
+    const std::string &armed = armedStep();
+    if (!armed.empty() && armed == step)
+        ::kill(::getpid(), SIGKILL);
+}
+
+void ArmFaultPoint(const char *step)
+{
+    armedStep() = step ? step : "";
+}

@@ -1,8 +1,0 @@
-#include "TestFiles.h"
-
-#include "TextEncoding.h"
-
-QByteArray Sjis(const char *utf8)
-{
-    return toCp932(QString::fromUtf8(utf8));
-}
