@@ -47,11 +47,11 @@ protected:
 
     // Prints with the window and answers the codes found on each page of the PDF, read at
     // each of `resolutions` (dots per inch); the reads at every resolution must agree.
-    QList<Page> printAndRead(CardPaper &window, const QList<int> &resolutions = {300})
+    QList<Page> printAndRead(CardPaper &paper, const QList<int> &resolutions = {300})
     {
         for (const QString &old : QDir(outFolder).entryList({"*.pdf"}, QDir::Files))
             QFile::remove(QDir(outFolder).filePath(old));
-        EXPECT_TRUE(window.print());
+        EXPECT_TRUE(paper.print());
         QString pdf;
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {

@@ -314,9 +314,9 @@ TEST_P(OneScreenTest, KeypadBesideTheDisplayAndDialogsAboveIt)
 
     // The dialog opened from the display (a click on the shop name) comes above the keypad,
     // and what staff type slowly into it stays there.
-    const QRect display = frameOf(windowTitled("番号呼出"));
-    run("xdotool", {"mousemove", QString::number(display.x() + display.width() / 4),
-                    QString::number(display.y() + display.height() / 10), "click", "1"});
+    const QRect stationFrame = frameOf(windowTitled("番号呼出"));
+    run("xdotool", {"mousemove", QString::number(stationFrame.x() + stationFrame.width() / 4),
+                    QString::number(stationFrame.y() + stationFrame.height() / 10), "click", "1"});
     ASSERT_TRUE(WaitUntil([&] { return windowTitled("発券情報の設定") != 0; }, 10000));
     const qulonglong opened = windowTitled("発券情報の設定");
     QThread::msleep(500);
@@ -352,8 +352,8 @@ TEST_P(OneScreenTest, KeypadBesideTheDisplayAndDialogsAboveIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, OneScreenTest, testing::Values(QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)),
-    [](const testing::TestParamInfo<QSize> &info) {
-        return QStringLiteral("w%1h%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+    [](const testing::TestParamInfo<QSize> &screen) {
+        return QStringLiteral("w%1h%2").arg(screen.param.width()).arg(screen.param.height()).toStdString();
     });
 
 } // namespace

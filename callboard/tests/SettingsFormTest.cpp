@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                      form.pageTexts[5] = "03-1234-5678";
                  },
                  {{F, "FTP MSSG0", "A"}, {F, "FTP MSSG5", "03-1234-5678"}}}),
-    [](const testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RuleCase> &rule) { return std::string(rule.param.name); });
 
 class SettingsFormFileTest : public testing::Test
 {

@@ -194,8 +194,8 @@ TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
     services.waitForHost = [] {};
     services.chooseHost = [] {};
     services.today = [] { return QDate(2026, 12, 12); };
-    Tashin_Display station(services);
-    ASSERT_TRUE(station.startUp(""));
+    Tashin_Display frame(services);
+    ASSERT_TRUE(frame.startUp(""));
     EXPECT_EQ(launched, QStringList{"callpad -qx"});
 
     auto pad = openPad();
@@ -205,7 +205,7 @@ TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
 
     pressDigits(*pad, "12");
     press(*pad, "cmdCall");
-    EXPECT_TRUE(WaitUntil([&] { return station.display()->gridText(50) == "012"; }, 2500));
+    EXPECT_TRUE(WaitUntil([&] { return frame.display()->gridText(50) == "012"; }, 2500));
     EXPECT_TRUE(WaitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
     EXPECT_EQ(cell->palette().color(QPalette::Window), QColor(255, 63, 159)); // called
 }

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kRefreshFirstMs = 100;
@@ -37,8 +39,9 @@ const QColor kInactiveField(224, 224, 224);
 const QColor kSingleModeButton(0, 192, 192);
 const QColor kRangeModeButton(192, 192, 0);
 
-const QStringList kWaitingChoices{"  5", " 10", " 15", " 20", " 25", " 30", " 35", " 40",
-                                  " 45", " 50", " 55", " 60", " 90", "120", "150", "180"};
+const QStringList kWaitingChoices{u"  5"_s, u" 10"_s, u" 15"_s, u" 20"_s, u" 25"_s, u" 30"_s,
+                                  u" 35"_s, u" 40"_s, u" 45"_s, u" 50"_s, u" 55"_s, u" 60"_s,
+                                  u" 90"_s, u"120"_s, u"150"_s, u"180"_s};
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -158,15 +161,15 @@ void Rudodo_Bango::buildWindow()
     m_numberOrRange->addWidget(range);
     layout->addWidget(m_numberOrRange, 0, 0, 1, 4);
 
-    const auto keyButton = [this](const QString &caption, const char *name) {
+    const auto keyButton = [this](const QString &caption, const QString &name) {
         auto *button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
+        button->setObjectName(name);
         button->setFocusPolicy(Qt::NoFocus);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         return button;
     };
     for (int digit = 0; digit <= 9; ++digit) {
-        auto *button = keyButton(QString::number(digit), QStringLiteral("cmdDigit%1").arg(digit).toLatin1());
+        auto *button = keyButton(QString::number(digit), QStringLiteral("cmdDigit%1").arg(digit));
         connect(button, &QPushButton::clicked, this, [this, digit] {
             m_entry.digit(digit);
             showEntry();
@@ -176,17 +179,17 @@ void Rudodo_Bango::buildWindow()
         else
             layout->addWidget(button, 1 + (9 - digit) / 3, (digit - 1) % 3);
     }
-    auto *clear = keyButton(QStringLiteral("とりけし"), "cmdClear");
+    auto *clear = keyButton(QStringLiteral("とりけし"), u"cmdClear"_s);
     layout->addWidget(clear, 4, 1, 1, 2);
     connect(clear, &QPushButton::clicked, this, [this] {
         m_entry.clear();
         showEntry();
     });
 
-    auto *call = keyButton(QStringLiteral("呼出"), "cmdCall");
-    auto *complete = keyButton(QStringLiteral("完了"), "cmdComplete");
-    auto *remove = keyButton(QStringLiteral("削除"), "cmdDelete");
-    m_modeButton = keyButton(QStringLiteral("複指定"), "cmdMode");
+    auto *call = keyButton(QStringLiteral("呼出"), u"cmdCall"_s);
+    auto *complete = keyButton(QStringLiteral("完了"), u"cmdComplete"_s);
+    auto *remove = keyButton(QStringLiteral("削除"), u"cmdDelete"_s);
+    m_modeButton = keyButton(QStringLiteral("複指定"), u"cmdMode"_s);
     setBackground(call, QColor(255, 170, 200));
     setBackground(complete, QColor(190, 215, 255));
     setBackground(remove, QColor(235, 235, 235));

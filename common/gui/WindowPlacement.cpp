@@ -1,6 +1,5 @@
 #include "gui/WindowPlacement.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,11 +39,11 @@ QRect KeypadColumn(const QRect &available)
 void PlaceFrameInside(QWidget *window, const QRect &available, Qt::Corner corner)
 {
     placeNow(window, available, corner);
-    const QPointer<QWidget> guarded(window);
+    // The window is the timers' context: they never fire after it is gone.
     for (int delayMs : {50, 300, 1000}) {
-        QTimer::singleShot(delayMs, window, [guarded, available, corner] {
-            if (guarded && guarded->isVisible() && !guarded->isMaximized() && !guarded->isFullScreen())
-                placeNow(guarded, available, corner);
+        QTimer::singleShot(delayMs, window, [window, available, corner] {
+            if (window->isVisible() && !window->isMaximized() && !window->isFullScreen())
+                placeNow(window, available, corner);
         });
     }
 }

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDateTime machineTime(const QByteArray &value)
@@ -12,8 +14,8 @@ QDateTime machineTime(const QByteArray &value)
 
 int monthOf(const QString &name)
 {
-    static const QStringList months{"jan", "feb", "mar", "apr", "may", "jun",
-                                    "jul", "aug", "sep", "oct", "nov", "dec"};
+    static const QStringList months{u"jan"_s, u"feb"_s, u"mar"_s, u"apr"_s, u"may"_s, u"jun"_s,
+                                    u"jul"_s, u"aug"_s, u"sep"_s, u"oct"_s, u"nov"_s, u"dec"_s};
     return int(months.indexOf(name.toLower())) + 1;
 }
 
@@ -66,7 +68,8 @@ bool ParseListingLine(const QByteArray &rawLine, bool machineListing, const QDat
             QDate date(today.year(), month, day);
             if (date > today.addDays(1))
                 date = date.addYears(-1);
-            entry.FileDate = QDateTime(date, QTime::fromString(timeOrYear.rightJustified(5, u'0'), "HH:mm"));
+            entry.FileDate =
+                QDateTime(date, QTime::fromString(timeOrYear.rightJustified(5, u'0'), u"HH:mm"_s));
         } else {
             entry.FileDate = QDateTime(QDate(timeOrYear.toInt(), month, day), QTime(0, 0));
         }

@@ -14,6 +14,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kFreshMinutes = 15;
@@ -59,7 +61,8 @@ QString PageColour(const QString &shopColour)
     double value = DecimalNumericValue(shopColour);
     if (value <= 0 || value > 6)
         value = 3;
-    static const QStringList colours{"ffd9ff", "bfdfff", "b5daff", "c8ffc8", "ffffbb", "ffe3c8"};
+    static const QStringList colours{u"ffd9ff"_s, u"bfdfff"_s, u"b5daff"_s,
+                                     u"c8ffc8"_s, u"ffffbb"_s, u"ffe3c8"_s};
     const int whole = int(value);
     return whole == value ? colours[whole - 1] : QStringLiteral("ffd9ff");
 }

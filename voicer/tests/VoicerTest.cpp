@@ -172,6 +172,7 @@ TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
         EXPECT_GT(sentences.back(), 1.2) << "sentence " << index;
         EXPECT_LT(sentences.back(), 4.0) << "sentence " << index;
     }
+    ASSERT_EQ(sentences.size(), 3u);
     EXPECT_LT(sentences[0], sentences[2]); // 002 is shorter to say than 101
 }
 
