@@ -19,5 +19,8 @@ trap 'scripts/cups-test-printer.sh stop' EXIT
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 
+# The unit tests again, built with address and undefined-behaviour sanitizers.
+scripts/sanitize.sh
+
 # The parsers of the shared files under libFuzzer with sanitizers, a short fixed budget each.
 scripts/fuzz.sh 20

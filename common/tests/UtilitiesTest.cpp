@@ -148,6 +148,24 @@ TEST(TextEncodingTest, CodePage932BothWays)
     }
 }
 
+TEST(TextEncodingTest, LongTextsAreConvertedWholeWhereverACharacterFalls)
+{
+    // Characters cut at every offset around the converter's 64 KiB steps, and bad bytes
+    // among good ones: each bad byte becomes one replacement, nothing else is lost.
+    for (const int before : {65534, 65535, 65536, 131071}) {
+        const QByteArray bytes =
+            QByteArray(before, 'a') + "\x8c\xc4\xff" + QByteArray(70000, 'b') + "\x8d\xcf";
+        const QString text = fromCp932(bytes);
+        EXPECT_EQ(text, QString(before, u'a') + QStringLiteral("呼\uFFFD") + QString(70000, u'b') +
+                            QStringLiteral("済"))
+            << before;
+        EXPECT_EQ(toCp932(QString(before, u'a') + QStringLiteral("呼") + QString(70000, u'b') +
+                          QStringLiteral("済")),
+                  QByteArray(before, 'a') + "\x8c\xc4" + QByteArray(70000, 'b') + "\x8d\xcf")
+            << before;
+    }
+}
+
 TEST_F(UtilitiesTest, CopyIntoFolderReplaces)
 {
     WriteBytes(folder.filePath("src.txt"), "new");

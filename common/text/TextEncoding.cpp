@@ -57,17 +57,29 @@ QByteArray convertEncoding(const QByteArray &input, const char *from, const char
     char *in = const_cast<char *>(input.constData());
     size_t inLeft = static_cast<size_t>(input.size());
 
+    // The input is handed over a window at a time: each call then looks at a bounded part
+    // of it (a sanitizer's check of the whole rest at every call made a file with many bad
+    // bytes take minutes).
+    constexpr size_t kWindow = 64 * 1024;
     while (inLeft > 0) {
         char *out = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t result = iconv(cd.get(), &in, &inLeft, &out, &outLeft);
+        size_t windowLeft = std::min(inLeft, kWindow);
+        const size_t windowSize = windowLeft;
+        const size_t result = iconv(cd.get(), &in, &windowLeft, &out, &outLeft);
+        const bool lastWindow = windowSize == inLeft;
+        inLeft -= windowSize - windowLeft;
         output.append(buffer, static_cast<qsizetype>(out - buffer));
         if (result != static_cast<size_t>(-1))
             continue;
         if (errno == E2BIG)
             continue;
-        if (errno == EINVAL) // incomplete multibyte sequence at the very end
-            break;
+        if (errno == EINVAL) { // a multibyte sequence cut by the window's end, or the input's
+            if (lastWindow)
+                break;
+            if (windowLeft < windowSize)
+                continue; // the next window starts with the whole sequence
+        }
         // EILSEQ: not a character of the source encoding, or not representable in the target.
         // One replacement per character: a UTF-8 source skips the whole sequence.
         output.append(replacement);
