@@ -1,8 +1,8 @@
 """Measures a station on a fresh installation folder (see bench/run.sh).
 
 usage: measure.py INSTALLATION_FOLDER [--calls N] [--idle SECONDS]
-Runs everything twice, with the timers alone (RUDODO_REACT=0: the timing the programs were
-specified with) and reacting to file changes, and prints one table side by side:
+Runs everything twice, with the timers alone (RUDODO_REACT=0: the Windows programs' own
+timing, a look every two seconds) and reacting to file changes, and prints one table side by side:
 (1) call code → list stored → talk request, (2) handheld command → answer, (3) ticket
 appended by a ticket machine → display refreshed, (5) idle CPU and resident memory of
 callboard and callpad, offscreen and on a virtual X screen (Xvfb, with its share),

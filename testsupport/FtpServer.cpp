@@ -1,9 +1,10 @@
 #include "FtpServer.h"
 
+#include "LocalPorts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -21,22 +22,6 @@ bool FtpServerAvailable()
     return probe.waitForFinished(10000) && probe.exitCode() == 0;
 }
 
-namespace {
-
-bool acceptsConnections(int port)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QProcess probe;
-        probe.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
-        if (probe.waitForFinished(2000) && probe.exitCode() == 0)
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
-} // namespace
-
 bool StartFtpServer(QProcess &server, const QString &root, int port, const QString &user,
                     const QString &password)
 {
@@ -44,7 +29,7 @@ bool StartFtpServer(QProcess &server, const QString &root, int port, const QStri
                            root, "-u", user, "-P", password});
     if (!server.waitForStarted(5000))
         return false;
-    return acceptsConnections(port);
+    return WaitForLocalPort(port);
 }
 
 bool TlsFtpServerAvailable()
@@ -83,19 +68,17 @@ bool StartTlsFtpServer(QProcess &server, const QString &folder, int port)
                                 "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=YES\n"
                                 "force_anon_data_ssl=YES\nrequire_ssl_reuse=YES\n"
                                 "rsa_cert_file=%4\nrsa_private_key_file=%5\n"
-                                "pasv_enable=YES\npasv_min_port=%6\npasv_max_port=%7\n"
-                                "seccomp_sandbox=NO\nxferlog_enable=YES\nvsftpd_log_file=%8\n"
+                                "pasv_enable=YES\n"
+                                "seccomp_sandbox=NO\nxferlog_enable=YES\nvsftpd_log_file=%6\n"
                                 "log_ftp_protocol=YES\n")
                      .arg(port)
                      .arg(dir.filePath("root"), dir.filePath("empty"), dir.filePath("cert.pem"),
                           dir.filePath("key.pem"))
-                     .arg(port + 1)
-                     .arg(port + 40)
                      .arg(dir.filePath("vsftpd.log"))
                      .toUtf8());
     config.close();
     server.start("/usr/sbin/vsftpd", {dir.filePath("vsftpd.conf")});
     if (!server.waitForStarted(5000))
         return false;
-    return acceptsConnections(port);
+    return WaitForLocalPort(port);
 }

@@ -1,6 +1,7 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
 #include "FtpServer.h"
+#include "LocalPorts.h"
 #include "Rudodo_Display.h"
 #include "Rudodo_InfoA.h"
 #include "ScriptedPrompt.h"
@@ -254,21 +255,12 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = 10000 + int(::getpid() % 5000); // apart from the other tests' servers and ephemeral ports
+        port = FreeLocalPort();
         WriteBytes(folder.filePath("hkserver.ini"), "0004 127.0.0.1\r\n0005 example.jp\r\n");
         WriteBytes(settings, "[USER INFOMATION]\r\nFST_DSP=1\r\nTODAY=" +
                                  QDate::currentDate().toString("yyMMdd").toLatin1() +
                                  "\r\n[FTP INFOMATION]\r\nFTP PORT=" + QByteArray::number(port) + "\r\n");
-        server.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port),
-                                          "-w", "-d", remote.path(), "-u", "exampleshop", "-P", "zw123456"});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                QProcess connect;
-                connect.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
-                return connect.waitForFinished(2000) && connect.exitCode() == 0;
-            },
-            10000));
+        ASSERT_TRUE(StartFtpServer(server, remote.path(), port, "exampleshop", "zw123456"));
     }
     void TearDown() override
     {

@@ -19,12 +19,14 @@ std::string &armedStep()
 
 } // namespace
 
+#ifdef RUDODO_FAULT_POINTS
 void FaultPoint(const char *step)
 {
     const std::string &armed = armedStep();
     if (!armed.empty() && armed == step)
         ::kill(::getpid(), SIGKILL);
 }
+#endif
 
 void ArmFaultPoint(const char *step)
 {

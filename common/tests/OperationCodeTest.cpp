@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -220,15 +221,37 @@ TEST_F(HandOverTest, UnreadableEntriesAreSetAsideAndBlockNothing)
 
 TEST_F(HandOverTest, UnreadableFileIsSetAside)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not keep root from reading";
     WriteBytes(folder.filePath("hkcode.tmp"), "A0001736565B\r\n");
     QFile::setPermissions(folder.filePath("hkcode.tmp"), QFile::WriteOwner);
-    EXPECT_FALSE(TakenHandOver::take(folder.path()));
-    ASSERT_TRUE(AppendOperationCode(folder.path(), "A0002736565B"));
-    auto taken = TakenHandOver::take(folder.path());
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->lines(), QStringList{"A0002736565B"});
+    // 0 when the unreadable file is set aside and a new one is taken.
+    const auto check = [&] {
+        if (TakenHandOver::take(folder.path()))
+            return 1;
+        if (!AppendOperationCode(folder.path(), "A0002736565B"))
+            return 2;
+        auto taken = TakenHandOver::take(folder.path());
+        if (!taken)
+            return 3;
+        return taken->lines() == QStringList{"A0002736565B"} ? 0 : 4;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(), 0);
+        return;
+    }
+    // Permissions do not keep root from reading: as root the check runs in a child that has
+    // given root up for the user "nobody", in a folder that user may change.
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() != 0;
+        ::_exit(dropped ? check() : 9);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HandOverTest, NoLineIsLostWhileWritersAppend)

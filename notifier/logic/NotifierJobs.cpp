@@ -1,7 +1,7 @@
 #include "NotifierJobs.h"
 
 #include "Intake.h"
-#include "MailTest.h"
+#include "MailConnectionTest.h"
 #include "Notices.h"
 #include "files/AtomicFile.h"
 #include "files/PathResolver.h"
@@ -91,8 +91,8 @@ void RunNotifierJob(const NotifierContext &context, NotifierJob job)
     case NotifierJob::WebPage:
         runWebJob(context);
         break;
-    case NotifierJob::MailTest:
-        if (!RunMailTest(context))
+    case NotifierJob::MailConnectionTest:
+        if (!RunMailConnectionTest(context))
             context.noteFailure();
         break;
     case NotifierJob::EndOfDayPage:

@@ -23,7 +23,7 @@ std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &
     if (has("-JFTP"))
         return NotifierJob::WebPage;
     if (has("-JSD"))
-        return NotifierJob::MailTest;
+        return NotifierJob::MailConnectionTest;
     return has("-JWEND") ? NotifierJob::EndOfDayPage : NotifierJob::WebTest;
 }
 

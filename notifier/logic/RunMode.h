@@ -7,11 +7,11 @@
 // The one job of a notifier start, chosen by its command line (switches are case-sensitive
 // substring tests, so "-JSD -JFTP" holds both).
 enum class NotifierJob {
-    ReceiveAndNotify, // "-JRV": registrations by mail, approach notices, then the web page
-    WebPage,          // "-JFTP"
-    MailTest,         // "-JSD"
-    EndOfDayPage,     // "-JWEND"
-    WebTest,          // "-JWEB"
+    ReceiveAndNotify,   // "-JRV": registrations by mail, approach notices, then the web page
+    WebPage,            // "-JFTP"
+    MailConnectionTest, // "-JSD"
+    EndOfDayPage,       // "-JWEND"
+    WebTest,            // "-JWEB"
 };
 
 // The job to run, or nullopt when the start is refused: no switch, or the credentials the

@@ -1,6 +1,7 @@
 // The FTP client against real servers on 127.0.0.1: vsftpd with TLS as web hosts set it up,
 // and a plain server where TLS is required.
 #include "FtpServer.h"
+#include "LocalPorts.h"
 #include "McWinFTP.h"
 #include "TestFiles.h"
 
@@ -20,7 +21,7 @@ protected:
     {
         if (!TlsFtpServerAvailable())
             GTEST_SKIP() << "vsftpd (run as root) is missing: run through scripts/test.sh";
-        ASSERT_TRUE(StartTlsFtpServer(server, folder.path(), kPort)) << "vsftpd did not start";
+        ASSERT_TRUE(StartTlsFtpServer(server, folder.path(), m_port)) << "vsftpd did not start";
     }
     void TearDown() override
     {
@@ -33,11 +34,11 @@ protected:
         auto ftp = std::make_unique<McWinFTP>(
             [this](long number, const QString &text) { errors << QString::number(number) + '/' + text; });
         ftp->RemoteHost = "127.0.0.1";
-        ftp->setInet_FtpPort(kPort);
+        ftp->setInet_FtpPort(m_port);
         return ftp;
     }
 
-    static constexpr int kPort = 30410;
+    const int m_port = FreeLocalPort(); // the server's control port
     QTemporaryDir folder;
     QProcess server;
     QStringList errors;
@@ -81,13 +82,14 @@ TEST(FtpPlainServerTest, ALoginThatMustGoThroughTlsIsNotSentToAServerWithoutIt)
         GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
     QTemporaryDir root;
     QProcess server;
-    ASSERT_TRUE(StartFtpServer(server, root.path(), 30460, "shop", "secret"));
+    const int port = FreeLocalPort();
+    ASSERT_TRUE(StartFtpServer(server, root.path(), port, "shop", "secret"));
     for (const bool required : {true, false}) {
         QStringList errors;
         McWinFTP ftp(
             [&](long number, const QString &text) { errors << QString::number(number) + '/' + text; });
         ftp.RemoteHost = "127.0.0.1";
-        ftp.setInet_FtpPort(30460);
+        ftp.setInet_FtpPort(port);
         ftp.User = "shop";
         ftp.Password = "secret";
         ftp.TlsRequired = required;

@@ -1,7 +1,7 @@
 // The mail library and the notifier's mail jobs against real servers on 127.0.0.1.
+#include "MailConnectionTest.h"
 #include "MailLibrary.h"
 #include "MailServers.h"
-#include "MailTest.h"
 #include "ScriptedPrompt.h"
 #include "ServerSettings.h"
 #include "TestFiles.h"
@@ -440,7 +440,7 @@ TEST_F(NotifierRunTest, MailTestPassesAndFails)
         context.now = [] { return QDateTime::currentDateTime(); };
         context.waiter = LockWaiter::eventLoop();
         context.pause = [](int) {};
-        EXPECT_EQ(RunMailTest(context), good);
+        EXPECT_EQ(RunMailConnectionTest(context), good);
         QStringList titles;
         for (const auto &message : prompt.shown())
             titles << message.title;
@@ -462,7 +462,7 @@ TEST_F(NotifierRunTest, MailTestPassesAndFails)
     context.installationFolder = folder.path();
     context.servers = LoadServerSettings(folder.path());
     context.prompt = &cancel;
-    EXPECT_FALSE(RunMailTest(context));
+    EXPECT_FALSE(RunMailConnectionTest(context));
     EXPECT_EQ(cancel.shown().size(), 1);
 }
 

@@ -1,5 +1,7 @@
 #include "MailServers.h"
 
+#include "LocalPorts.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,13 +24,6 @@ QByteArray runAsMail(const QStringList &command, const QByteArray &input = {})
     process.closeWriteChannel();
     process.waitForFinished(30000);
     return process.readAllStandardOutput();
-}
-
-bool portAnswers(int port)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("bash"), {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(port)});
-    return probe.waitForFinished(2000) && probe.exitCode() == 0;
 }
 
 } // namespace
@@ -71,10 +66,8 @@ bool MailServers::start(const QString &password)
     QProcess::execute("install", {"-d", "-o", "mail", "-g", "mail", mailRoot});
     QDir().mkpath(dove);
     m_maildir = mailRoot + "/Maildir";
-    // Ports of their own, so that test processes running side by side do not meet.
-    const int base = 20000 + int(::getpid() % 10000) * 2;
-    m_smtpPort = base;
-    m_pop3Port = base + 1;
+    m_smtpPort = FreeLocalPort();
+    m_pop3Port = FreeLocalPort();
 
     QFile users(dove + "/users");
     users.open(QIODevice::WriteOnly);
@@ -101,9 +94,9 @@ bool MailServers::start(const QString &password)
                              "smtp", m_maildir, QString::number(m_smtpPort), kAccount, password});
     m_pop3.start("/usr/sbin/dovecot", {"-F", "-c", dove + "/dovecot.conf"});
     const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && !(portAnswers(m_smtpPort) && portAnswers(m_pop3Port)))
+    while (!deadline.hasExpired() && !(LocalPortAnswers(m_smtpPort) && LocalPortAnswers(m_pop3Port)))
         QThread::msleep(100);
-    if (!portAnswers(m_smtpPort) || !portAnswers(m_pop3Port)) {
+    if (!LocalPortAnswers(m_smtpPort) || !LocalPortAnswers(m_pop3Port)) {
         m_error = QString::fromUtf8(m_smtp.readAllStandardError() + m_pop3.readAllStandardError());
         return false;
     }

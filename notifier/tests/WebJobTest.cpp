@@ -1,5 +1,6 @@
 // The web job as a program against a real FTP server (pyftpdlib on 127.0.0.1).
 #include "FtpServer.h"
+#include "LocalPorts.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "settings/IniRedWrt.h"
@@ -28,7 +29,7 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = 40000 + int(::getpid() % 10000); // apart from the mail tests' 20000–39999
+        port = FreeLocalPort();
         today = QDate::currentDate().toString("yyMMdd");
         hkserver = "0004 127.0.0.1\r\n0005 example.jp\r\n";
         WriteBytes(folder.filePath("hkserver.ini"), hkserver);

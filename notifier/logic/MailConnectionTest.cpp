@@ -1,4 +1,4 @@
-#include "MailTest.h"
+#include "MailConnectionTest.h"
 
 #include "Intake.h"
 #include "Notices.h"
@@ -16,7 +16,7 @@ void inform(const NotifierContext &context, const QString &text)
 
 } // namespace
 
-bool RunMailTest(const NotifierContext &context)
+bool RunMailConnectionTest(const NotifierContext &context)
 {
     const QString address = context.setting(Section::Mail, "USER ID") + u'@' + context.servers.mailDomain;
     const auto start = context.prompt->ask(
