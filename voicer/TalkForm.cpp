@@ -11,9 +11,9 @@ constexpr int kNormalSpeed = 100;
 } // namespace
 
 TalkForm::TalkForm(const QString &installationFolder)
-    : m_announcer(installationFolder, [](const QString &phonetic) { SpeakSync(phonetic, kNormalSpeed); })
+    : m_announcer(installationFolder, Announcer::servicesSpeakingWith(
+                                          [](const QString &phonetic) { SpeakSync(phonetic, kNormalSpeed); }))
 {
     setObjectName(QStringLiteral("TalkForm"));
-    setGeometry(0, 0, 0, 0);
     connect(&m_announcer, &Announcer::finished, qApp, &QCoreApplication::quit);
 }

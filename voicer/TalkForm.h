@@ -2,10 +2,10 @@
 
 #include "Announcer.h"
 
-#include <QWidget>
+#include <QObject>
 
-// voicer's window: never shown, it only carries the announcer and its timer.
-class TalkForm : public QWidget
+// voicer's form: no window, only the announcer, which ends the program when it is done.
+class TalkForm : public QObject
 {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "platform/SoundPlayer.h"
 #include "platform/TerminationSignals.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -12,7 +12,8 @@
 int main(int argc, char **argv)
 {
     const QString installationFolder = InstallationFolderOfExecutable();
-    QApplication application(argc, argv);
+    // No window: voicer runs on a computer without a display too.
+    QCoreApplication application(argc, argv);
     UseJapaneseQtTexts();
 
     SingleInstance instance(installationFolder, QStringLiteral("voicer"));

@@ -34,8 +34,13 @@ void waitLettingEventsRun(int milliseconds)
 
 const QString Announcer::kDefaultPhrase = QStringLiteral("ばんのかた、お'またせし'まし'た");
 
-Announcer::Announcer(QString installationFolder, std::function<void(const QString &)> speak)
-    : m_installationFolder(std::move(installationFolder)), m_speak(std::move(speak))
+Announcer::Services Announcer::servicesSpeakingWith(std::function<void(const QString &phonetic)> speak)
+{
+    return {std::move(speak), [](const QString &path) { PlaySoundFile(path); }, waitLettingEventsRun};
+}
+
+Announcer::Announcer(QString installationFolder, Services services)
+    : m_installationFolder(std::move(installationFolder)), m_services(std::move(services))
 {
     m_scanTimer.setSingleShot(true);
     connect(&m_scanTimer, &QTimer::timeout, this, &Announcer::scan);
@@ -91,7 +96,7 @@ void Announcer::scan()
     pending.sort();
     for (const QString &name : std::as_const(pending)) {
         announce(name.trimmed());
-        waitLettingEventsRun(kPauseMs);
+        m_services.wait(kPauseMs);
     }
     m_scanTimer.start(kNextScanMs);
 }
@@ -103,8 +108,8 @@ void Announcer::announce(const QString &name)
     if (!QFile::exists(request))
         return; // taken back meanwhile: no chime, no speech
 
-    PlaySoundFile(JoinPath(m_installationFolder, QStringLiteral("chime.wav")));
-    waitLettingEventsRun(kPauseMs);
+    m_services.playChime(JoinPath(m_installationFolder, QStringLiteral("chime.wav")));
+    m_services.wait(kPauseMs);
 
     // A request is deleted before it is spoken, so that a number is announced at most once.
     if (!QFile::remove(request)) {
@@ -115,5 +120,5 @@ void Announcer::announce(const QString &name)
     QString number = name;
     number.remove(QStringLiteral(".talk"));
     if (const auto sentence = NumberSentence(number, phrase))
-        m_speak(*sentence);
+        m_services.speak(*sentence);
 }
