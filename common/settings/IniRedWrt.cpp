@@ -8,8 +8,11 @@
 #include "text/TextEncoding.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -156,6 +159,15 @@ int changeSettings(const DocumentChange &change, const QString &settingsPath)
     if (const QString target = ReplacementTarget(path); !target.isEmpty())
         path = target;
     FileLock lock(path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, kWriteLockWaitMs);
+    if (!lock.isLocked()) {
+        const QByteArray name = QFile::encodeName(path);
+        if (lock.descriptor() < 0)
+            std::fprintf(stderr, "%s: no lock file beside %s: writing without the lock\n",
+                         program_invocation_short_name, name.constData());
+        else
+            std::fprintf(stderr, "%s: the lock of %s was held for %d s: writing without it\n",
+                         program_invocation_short_name, name.constData(), kWriteLockWaitMs / 1000);
+    }
     int result = writeWithRebuilds(path, change);
     if (result == 0) {
         AddAttributes(path, Attribute::Normal);
