@@ -25,8 +25,7 @@ int main(int argc, char **argv)
     for (const char *folder : {"temp", "log", "pda", "pda/cab"})
         EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)));
     // Reset also on a refused start: the station must not end because of an old request.
-    WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("0"),
-                 SettingsPathOf(installationFolder));
+    WriteSetting(Key::User::SExit, QStringLiteral("0"), SettingsPathOf(installationFolder));
 
     SingleInstance instance(installationFolder, QStringLiteral("callpad"));
     if (CommandLineText(argc, argv) != u"-qx" || !instance.isFirst()) {

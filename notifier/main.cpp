@@ -78,8 +78,8 @@ int main(int argc, char **argv)
         return NotifierExit::CannotStart;
     }
     instance.advertiseTitle(kTitle);
-    for (const char *key : {"SLOCK", "M_CONCT", "W_CONCT"})
-        context.writeSetting(Section::User, key, QStringLiteral("0"));
+    for (const SettingKey *key : {&Key::User::Slock, &Key::User::MConct, &Key::User::WConct})
+        context.writeSetting(*key, QStringLiteral("0"));
 
     HeadlessPrompt headlessPrompt([&context](const QString &line) { context.log(line); });
     std::unique_ptr<QtMessagePrompt> windowPrompt;
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
 
     // The end of every run, also of a refused one. A signal ends it at once: whoever sent
     // it waits for the locks to be free, not for the pauses.
-    context.writeSetting(Section::User, "SLOCK", QStringLiteral("0"));
+    context.writeSetting(Key::User::Slock, QStringLiteral("0"));
     for (int round = 0; round < 2 && !TerminationRequested(); ++round) {
         QCoreApplication::processEvents();
         letTimePass(500);

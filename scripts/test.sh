@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh
 scripts/check-format.sh
 scripts/check-layers.py
+scripts/check-keys.py
 scripts/build.sh -DRUDODO_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen TZ=Asia/Tokyo LC_ALL=C.UTF-8

@@ -46,7 +46,7 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
 
     // Without a day key there is no list to work on; a list that exists but cannot be
     // read must not be overwritten. In both cases the codes wait.
-    if (ReadSetting(Section::User, QStringLiteral("TODAY"), settingsPath()).trimmed().isEmpty())
+    if (ReadSetting(Key::User::Today, settingsPath()).trimmed().isEmpty())
         return BatchResult::ListUnavailable;
     const QString listPath = TodayListPath(folder);
     QByteArray listNow;
@@ -107,22 +107,22 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
 
     // Announce only what is stored, so that a batch tried again is not announced twice.
     if (!calledNumbers.isEmpty()) {
-        if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settingsPath())) != 0) {
+        if (NumericValue(ReadSetting(Key::Display::TalkSelect, settingsPath())) != 0) {
             for (const QString &number : calledNumbers)
                 WriteTalkRequest(folder, number);
         }
-        WriteSetting(Section::Display, QStringLiteral("CALL SOUND"), QStringLiteral("1"), settingsPath());
+        WriteSetting(Key::Display::CallSound, QStringLiteral("1"), settingsPath());
     }
-    WriteSetting(Section::Ftp, QStringLiteral("FTP BACK"), QString(), settingsPath());
+    WriteSetting(Key::Ftp::FtpBack, QString(), settingsPath());
     return BatchResult::Applied;
 }
 
 void CallOperations::announcePendingCall()
 {
-    if (NumericValue(ReadSetting(Section::Display, QStringLiteral("CALL SOUND"), settingsPath())) == 0)
+    if (NumericValue(ReadSetting(Key::Display::CallSound, settingsPath())) == 0)
         return;
-    WriteSetting(Section::Display, QStringLiteral("CALL SOUND"), QString(), settingsPath());
-    if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settingsPath())) != 0) {
+    WriteSetting(Key::Display::CallSound, QString(), settingsPath());
+    if (NumericValue(ReadSetting(Key::Display::TalkSelect, settingsPath())) != 0) {
         m_services.launch(QStringLiteral("voicer"), QStringLiteral("-zorv"));
         return;
     }

@@ -185,7 +185,7 @@ bool HandheldExchange::applyHandheldCommand(const QString &mark, long long count
             calledNumber = record->trimmed(ListRecord::Number);
         return ReplaceRecord(text, *span, *record);
     };
-    if (ReadSetting(Section::User, QStringLiteral("TODAY"), settings).trimmed().isEmpty())
+    if (ReadSetting(Key::User::Today, settings).trimmed().isEmpty())
         return false;
     if (UpdateList(TodayListPath(m_services.installationFolder), false, change) != UpdateResult::Stored)
         return false;
@@ -199,7 +199,7 @@ bool HandheldExchange::applyHandheldCommand(const QString &mark, long long count
 void HandheldExchange::announce(const QString &number) const
 {
     const QString settings = SettingsPathOf(m_services.installationFolder);
-    if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settings)) != 0) {
+    if (NumericValue(ReadSetting(Key::Display::TalkSelect, settings)) != 0) {
         WriteTalkRequest(m_services.installationFolder, number);
         m_services.launch(QStringLiteral("voicer"), QStringLiteral("-zorv"));
         return;

@@ -23,10 +23,10 @@ struct HostSettings
 HostSettings hostSettingsOf(QByteArray bytes)
 {
     const IniDocument document(std::move(bytes));
-    const auto value = [&](const QString &section, const char *key) {
-        return fromCp932(document.value(section, QString::fromLatin1(key)).value_or(QByteArray())).trimmed();
+    const auto value = [&](const SettingKey &key) {
+        return fromCp932(document.value(key.section, key.key()).value_or(QByteArray())).trimmed();
     };
-    return HostSettings{value(Section::User, "TODAY"), value(Section::Tashin, "SHINSATSU")};
+    return HostSettings{value(Key::User::Today), value(Key::Tashin::Shinsatsu)};
 }
 
 QString hostListPath(const QString &hostFolder, const QString &today, int room)
@@ -116,7 +116,7 @@ void HostFollower::forgetHost()
 
 QString HostFollower::hostSetting(const QString &settingsPath) const
 {
-    return ReadSetting(Section::Table, QStringLiteral("HOST"), settingsPath).trimmed();
+    return ReadSetting(Key::Table::Host, settingsPath).trimmed();
 }
 
 int HostFollower::hostFollowTick()
@@ -127,7 +127,7 @@ int HostFollower::hostFollowTick()
     if (!m_currentHost.isEmpty() && hostSetting(settings) != m_currentHost &&
         hostSetting(settings) != m_currentHost) {
         forgetHost();
-        WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QStringLiteral("0"), settings);
+        WriteSetting(Key::Display::MachCont, QStringLiteral("0"), settings);
     }
     if (m_currentHost.isEmpty()) {
         const QString host = hostSetting(settings);
@@ -149,9 +149,8 @@ int HostFollower::hostFollowTick()
     // station's day key, and the key names the station's list file.
     if (!IsDigitsOfLength(host.today, 6))
         return kLinkedIntervalMs;
-    if (NumericValue(host.today) !=
-        NumericValue(ReadSetting(Section::User, QStringLiteral("TODAY"), settings)))
-        WriteSetting(Section::User, QStringLiteral("TODAY"), host.today, settings);
+    if (NumericValue(host.today) != NumericValue(ReadSetting(Key::User::Today, settings)))
+        WriteSetting(Key::User::Today, host.today, settings);
 
     if (!host.rooms.isEmpty()) {
         const int rooms = int(std::min<long long>(NumericValue(host.rooms), kMaxExtraRooms)) + 1;
@@ -276,19 +275,19 @@ HostFollower::MergeResult HostFollower::mergeText(int entry, const QByteArray &h
     };
 
     // The waiting count is published at every merge, before the list is stored.
-    WriteSetting(Section::Display, QStringLiteral("MACH CONT"), QString::number(waiting), settings);
-    const QString today = ReadSetting(Section::User, QStringLiteral("TODAY"), settings).trimmed();
+    WriteSetting(Key::Display::MachCont, QString::number(waiting), settings);
+    const QString today = ReadSetting(Key::User::Today, settings).trimmed();
     const UpdateResult result = today.isEmpty()
                                     ? UpdateResult::ListUnreadable
                                     : UpdateList(TodayListPath(m_services.installationFolder), true, merge);
 
     if (result == UpdateResult::Stored && !added.isEmpty()) {
         // Announced once the list is stored: the display's refresh starts voicer or the chime.
-        if (NumericValue(ReadSetting(Section::Display, QStringLiteral("TALK SELECT"), settings)) != 0) {
+        if (NumericValue(ReadSetting(Key::Display::TalkSelect, settings)) != 0) {
             for (const QString &number : std::as_const(added))
                 WriteTalkRequest(m_services.installationFolder, number);
         }
-        WriteSetting(Section::Display, QStringLiteral("CALL SOUND"), QStringLiteral("1"), settings);
+        WriteSetting(Key::Display::CallSound, QStringLiteral("1"), settings);
     }
     // The station's list could not be read or stored: the host list is merged again.
     if (result == UpdateResult::ListUnreadable || result == UpdateResult::StoreFailed)

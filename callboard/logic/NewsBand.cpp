@@ -76,8 +76,8 @@ NewsBand::NewsBand(QString installationFolder) : m_folder(std::move(installation
 std::optional<QString> NewsBand::newsTick(const QDate &today, const QString &shownCaption)
 {
     const QString settings = SettingsPathOf(m_folder);
-    if (NumericValue(ReadSetting(Section::Display, QStringLiteral("NEWS"), settings)) == 0) {
-        const QString message = ReadSetting(Section::Display, QStringLiteral("MSSG 1"), settings);
+    if (NumericValue(ReadSetting(Key::Display::News, settings)) == 0) {
+        const QString message = ReadSetting(Key::Display::Mssg1, settings);
         if (message == shownCaption)
             return std::nullopt;
         return message;
@@ -94,8 +94,7 @@ std::optional<QString> NewsBand::newsTick(const QDate &today, const QString &sho
         return std::nullopt;
     const QByteArray bytes = file.read(kNewsBytesRead);
     m_shownIssue = issue;
-    return NewsCaption(ReadSetting(Section::Display, QStringLiteral("MSSG 1"), settings),
-                       linesOf(fromCp932(bytes)));
+    return NewsCaption(ReadSetting(Key::Display::Mssg1, settings), linesOf(fromCp932(bytes)));
 }
 
 void CleanOldFiles(const QString &installationFolder, const QDate &today)

@@ -6,11 +6,9 @@
 
 namespace {
 
-const QString kFtpMessageKey = QStringLiteral("FTP MSSG%1");
-
-QString slot(const QString &section, const QString &key)
+QString slot(const SettingKey &key)
 {
-    return section + u'\n' + key;
+    return key.section + u'\n' + key.key();
 }
 
 // Reads keys into the form's record of loaded values.
@@ -19,15 +17,14 @@ class FormReader
 public:
     FormReader(const QString &settingsPath, SettingsForm &form) : m_path(settingsPath), m_form(form) {}
 
-    QString text(const QString &section, const char *key)
+    QString text(const SettingKey &key)
     {
-        const QString name = QString::fromLatin1(key);
-        const QString value = ReadSetting(section, name, m_path);
-        m_form.loaded.insert(slot(section, name), value);
+        const QString value = ReadSetting(key, m_path);
+        m_form.loaded.insert(slot(key), value);
         return value;
     }
     // A check box: any value other than 1 leaves it clear.
-    bool flag(const QString &section, const char *key) { return NumericValue(text(section, key)) == 1; }
+    bool flag(const SettingKey &key) { return NumericValue(text(key)) == 1; }
 
 private:
     QString m_path;
@@ -97,9 +94,9 @@ void SettingsForm::setLinked(bool linkedNow)
         waitingCount = false;
 }
 
-QString SettingsForm::loadedValue(const QString &section, const QString &key) const
+QString SettingsForm::loadedValue(const SettingKey &key) const
 {
-    return loaded.value(slot(section, key));
+    return loaded.value(slot(key));
 }
 
 SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
@@ -107,140 +104,131 @@ SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
     SettingsForm form;
     FormReader read(settingsPath, form);
 
-    form.shopName = read.text(Section::Rudodo1, "USER NAME");
-    const long long colour = NumericValue(read.text(Section::Rudodo1, "SHOP COLOR"));
+    form.shopName = read.text(Key::Rudodo1::UserName);
+    const long long colour = NumericValue(read.text(Key::Rudodo1::ShopColor));
     form.shopColour = colour >= 1 && colour <= 6 ? int(colour) : 3;
-    const long long screen = NumericValue(read.text(Section::User, "M_ANNAI"));
+    const long long screen = NumericValue(read.text(Key::User::MAnnai));
     form.screen = screen >= 0 && screen <= 2 ? int(screen) : 0;
-    form.keypad = read.flag(Section::User, "K_ANNAI");
+    form.keypad = read.flag(Key::User::KAnnai);
     // Every value but 0 is a framed window ("3", the first run's, keeps its size unstored):
     // the box shows it ticked, and OK leaves such a value as it was.
-    form.frameButtons = NumericValue(read.text(Section::Display, "TOUCH IMAGE")) != 0;
-    form.bandMessage = read.text(Section::Display, "MSSG 1");
-    form.news = read.flag(Section::Display, "NEWS");
-    form.scrollingMessage = read.text(Section::Display, "MSSG 2");
-    form.fixedMessage = read.text(Section::Display, "MSSG 3");
+    form.frameButtons = NumericValue(read.text(Key::Display::TouchImage)) != 0;
+    form.bandMessage = read.text(Key::Display::Mssg1);
+    form.news = read.flag(Key::Display::News);
+    form.scrollingMessage = read.text(Key::Display::Mssg2);
+    form.fixedMessage = read.text(Key::Display::Mssg3);
 
     // MACHI before HOST, MACHI TIME before TIME CALC: a stored 3 loads as the count alone,
     // and without a ticket machine as nothing.
-    const long long waiting = NumericValue(read.text(Section::Display, "MACHI"));
+    const long long waiting = NumericValue(read.text(Key::Display::Machi));
     form.linked = true;
-    form.setWaitingTime(waiting & 1);
-    form.setWaitingCount(waiting & 2);
-    form.setLinked(!read.text(Section::Table, "HOST").isEmpty());
-    form.fixedMinutes = read.flag(Section::Display, "MACHI TIME");
-    const QString minutes = read.text(Section::Display, "TIME CALC");
+    form.setWaitingTime(HasBit(waiting, MachiBit::WaitingTime));
+    form.setWaitingCount(HasBit(waiting, MachiBit::WaitingCount));
+    form.setLinked(!read.text(Key::Table::Host).isEmpty());
+    form.fixedMinutes = read.flag(Key::Display::MachiTime);
+    const QString minutes = read.text(Key::Display::TimeCalc);
     form.minutesPerPerson = DecimalNumericValue(minutes) > 0 ? minutes : QStringLiteral(" 10");
 
-    form.voice = read.flag(Section::Display, "TALK SELECT");
-    form.descending = read.flag(Section::Display, "NUMB");
+    form.voice = read.flag(Key::Display::TalkSelect);
+    form.descending = read.flag(Key::Display::Numb);
     form.powerOffOffered = powerOffOffered;
-    const bool powerOff = read.flag(Section::User, "S_DOWN");
+    const bool powerOff = read.flag(Key::User::SDown);
     form.powerOff = powerOffOffered && powerOff;
-    const QString seconds = read.text(Section::Display, "CALL TIME");
+    const QString seconds = read.text(Key::Display::CallTime);
     form.callSeconds = DecimalNumericValue(seconds) > 0 ? seconds : QStringLiteral("  3");
 
-    form.webAccount = read.text(Section::Ftp, "FTP USER");
-    form.webAccountCode = read.text(Section::Ftp, "FTP CODE");
+    form.webAccount = read.text(Key::Ftp::FtpUser);
+    form.webAccountCode = read.text(Key::Ftp::FtpCode);
     for (int line = 0; line < 6; ++line)
-        form.pageTexts[line] = read.text(Section::Ftp, kFtpMessageKey.arg(line).toLatin1().constData());
-    form.webServiceSet = !read.text(Section::Ftp, "DOMAIN").isEmpty();
+        form.pageTexts[line] = read.text(Key::FtpPageText(line));
+    form.webServiceSet = !read.text(Key::Ftp::Domain).isEmpty();
 
     // Carried settings: only their loaded values are kept.
-    read.text(Section::Print1, "CARD PRINTER");
-    for (const char *key : {"PAGE", "BAR CODE", "FIRST NO", "FIRST CLEA"})
-        read.text(Section::Rudodo1, key);
-    for (const char *key : {"MAIL SENDER", "MAIL AUTO", "CC TYPE", "CC MAIL", "QR MSSG", "DOMAIN"})
-        read.text(Section::Mail, key);
-    read.text(Section::Display, "COUNTER");
+    read.text(Key::Print1::CardPrinter);
+    for (const SettingKey *key :
+         {&Key::Rudodo1::Page, &Key::Rudodo1::BarCode, &Key::Rudodo1::FirstNo, &Key::Rudodo1::FirstClea})
+        read.text(*key);
+    for (const SettingKey *key : {&Key::Mail::MailSender, &Key::Mail::MailAuto, &Key::Mail::CcType,
+                                  &Key::Mail::CcMail, &Key::Mail::QrMssg, &Key::Mail::Domain})
+        read.text(*key);
+    read.text(Key::Display::Counter);
     return form;
 }
 
 QList<SettingEntry> SettingsToStore(const SettingsForm &form)
 {
     QList<SettingEntry> entries;
-    const auto store = [&](const QString &section, const char *key, const QString &value) {
-        const QString name = QString::fromLatin1(key);
-        const auto loaded = form.loaded.constFind(slot(section, name));
+    const auto store = [&](const SettingKey &key, const QString &value) {
+        const auto loaded = form.loaded.constFind(slot(key));
         if (loaded == form.loaded.cend() || *loaded != value)
-            entries.append({section, name, value});
+            entries.append({key, value});
     };
 
     // Screen page.
-    store(Section::Rudodo1, "USER NAME", form.shopName);
-    store(Section::Rudodo1, "SHOP COLOR", QString::number(form.shopColour));
-    store(Section::User, "M_ANNAI", QString::number(form.screen));
-    store(Section::User, "K_ANNAI", flagText(form.keypad));
-    const QString loadedFrame = form.loadedValue(Section::Display, QStringLiteral("TOUCH IMAGE"));
-    store(Section::Display, "TOUCH IMAGE",
-          !form.frameButtons               ? QStringLiteral("0")
-          : NumericValue(loadedFrame) != 0 ? loadedFrame
-                                           : QStringLiteral("1"));
-    store(Section::Display, "MSSG 1", form.bandMessage);
-    store(Section::Display, "NEWS", flagText(form.webServiceSet && form.news));
-    store(Section::Display, "MSSG 2", form.scrollingMessage);
-    store(Section::Display, "MSSG 3", form.fixedMessage);
-    store(Section::Display, "MACHI",
-          QString::number(form.waitingTime                     ? 1
-                          : (form.waitingCount && form.linked) ? 2
-                                                               : 0));
+    store(Key::Rudodo1::UserName, form.shopName);
+    store(Key::Rudodo1::ShopColor, QString::number(form.shopColour));
+    store(Key::User::MAnnai, QString::number(form.screen));
+    store(Key::User::KAnnai, flagText(form.keypad));
+    const QString loadedFrame = form.loadedValue(Key::Display::TouchImage);
+    store(Key::Display::TouchImage, !form.frameButtons               ? QStringLiteral("0")
+                                    : NumericValue(loadedFrame) != 0 ? loadedFrame
+                                                                     : QStringLiteral("1"));
+    store(Key::Display::Mssg1, form.bandMessage);
+    store(Key::Display::News, flagText(form.webServiceSet && form.news));
+    store(Key::Display::Mssg2, form.scrollingMessage);
+    store(Key::Display::Mssg3, form.fixedMessage);
+    store(Key::Display::Machi, QString::number(form.waitingTime                     ? 1
+                                               : (form.waitingCount && form.linked) ? 2
+                                                                                    : 0));
     if (form.fixedMinutes) {
         const double minutes = DecimalNumericValue(form.minutesPerPerson);
-        store(Section::Display, "MACHI TIME", QStringLiteral("1"));
-        store(Section::Display, "TIME CALC",
+        store(Key::Display::MachiTime, QStringLiteral("1"));
+        store(Key::Display::TimeCalc,
               minutes < 0 || minutes > 180 ? QStringLiteral(" 10") : form.minutesPerPerson);
     } else {
-        store(Section::Display, "MACHI TIME", QStringLiteral("0"));
-        store(Section::Display, "TIME CALC", QStringLiteral("0"));
+        store(Key::Display::MachiTime, QStringLiteral("0"));
+        store(Key::Display::TimeCalc, QStringLiteral("0"));
     }
-    store(Section::Display, "TALK SELECT", flagText(form.voice));
-    store(Section::Display, "NUMB", flagText(form.descending));
-    store(Section::User, "S_DOWN", flagText(form.powerOffOffered && form.powerOff));
+    store(Key::Display::TalkSelect, flagText(form.voice));
+    store(Key::Display::Numb, flagText(form.descending));
+    store(Key::User::SDown, flagText(form.powerOffOffered && form.powerOff));
     const double seconds = DecimalNumericValue(form.callSeconds);
-    store(Section::Display, "CALL TIME",
-          seconds <= 0 || seconds > 20 ? QStringLiteral("3") : form.callSeconds);
+    store(Key::Display::CallTime, seconds <= 0 || seconds > 20 ? QStringLiteral("3") : form.callSeconds);
 
     // Carried settings, normalised. The ticket texts ("MSSG 1" to "MSSG 6"), the mail texts
     // and "FTP MSSGE" are carried unchanged: there is nothing to write for them.
-    const auto was = [&](const QString &section, const char *key) {
-        return form.loadedValue(section, QString::fromLatin1(key));
-    };
-    const auto wasFlag = [&](const QString &section, const char *key) {
-        return flagText(NumericValue(was(section, key)) == 1);
-    };
-    store(Section::Print1, "CARD PRINTER", wasFlag(Section::Print1, "CARD PRINTER"));
-    const long long page = NumericValue(was(Section::Rudodo1, "PAGE"));
-    store(Section::Rudodo1, "PAGE", page >= 1 && page <= 4 ? QString::number(page) : QStringLiteral("2"));
-    store(Section::Rudodo1, "BAR CODE", wasFlag(Section::Rudodo1, "BAR CODE"));
-    store(Section::Rudodo1, "FIRST NO", firstNumberText(was(Section::Rudodo1, "FIRST NO")));
-    store(Section::Rudodo1, "FIRST CLEA", wasFlag(Section::Rudodo1, "FIRST CLEA"));
-    const bool mailService = !was(Section::Mail, "DOMAIN").isEmpty();
-    store(Section::Mail, "MAIL SENDER", mailSenderText(was(Section::Mail, "MAIL SENDER")));
-    store(Section::Mail, "MAIL AUTO",
-          flagText(mailService && NumericValue(was(Section::Mail, "MAIL AUTO")) != 0));
-    const QString copyAddress = was(Section::Mail, "CC MAIL");
-    if (mailService && NumericValue(was(Section::Mail, "CC TYPE")) == 1 && isCopyAddress(copyAddress)) {
-        store(Section::Mail, "CC TYPE", was(Section::Mail, "CC TYPE"));
-        store(Section::Mail, "CC MAIL", copyAddress);
+    const auto was = [&](const SettingKey &key) { return form.loadedValue(key); };
+    const auto wasFlag = [&](const SettingKey &key) { return flagText(NumericValue(was(key)) == 1); };
+    store(Key::Print1::CardPrinter, wasFlag(Key::Print1::CardPrinter));
+    const long long page = NumericValue(was(Key::Rudodo1::Page));
+    store(Key::Rudodo1::Page, page >= 1 && page <= 4 ? QString::number(page) : QStringLiteral("2"));
+    store(Key::Rudodo1::BarCode, wasFlag(Key::Rudodo1::BarCode));
+    store(Key::Rudodo1::FirstNo, firstNumberText(was(Key::Rudodo1::FirstNo)));
+    store(Key::Rudodo1::FirstClea, wasFlag(Key::Rudodo1::FirstClea));
+    const bool mailService = !was(Key::Mail::Domain).isEmpty();
+    store(Key::Mail::MailSender, mailSenderText(was(Key::Mail::MailSender)));
+    store(Key::Mail::MailAuto, flagText(mailService && NumericValue(was(Key::Mail::MailAuto)) != 0));
+    const QString copyAddress = was(Key::Mail::CcMail);
+    if (mailService && NumericValue(was(Key::Mail::CcType)) == 1 && isCopyAddress(copyAddress)) {
+        store(Key::Mail::CcType, was(Key::Mail::CcType));
+        store(Key::Mail::CcMail, copyAddress);
     } else {
-        store(Section::Mail, "CC TYPE", QStringLiteral("0"));
-        store(Section::Mail, "CC MAIL", QString());
+        store(Key::Mail::CcType, QStringLiteral("0"));
+        store(Key::Mail::CcMail, QString());
     }
-    store(Section::Mail, "QR MSSG",
-          flagText(!mailService || NumericValue(was(Section::Mail, "QR MSSG")) == 1));
-    const QString counter = was(Section::Display, "COUNTER").trimmed();
-    store(Section::Display, "COUNTER", counter.isEmpty() ? QStringLiteral("番窓口") : counter);
+    store(Key::Mail::QrMssg, flagText(!mailService || NumericValue(was(Key::Mail::QrMssg)) == 1));
+    const QString counter = was(Key::Display::Counter).trimmed();
+    store(Key::Display::Counter, counter.isEmpty() ? QStringLiteral("番窓口") : counter);
 
     // Web page texts.
     for (int line = 0; line < 6; ++line)
-        store(Section::Ftp, kFtpMessageKey.arg(line).toLatin1().constData(), form.pageTexts[line]);
+        store(Key::FtpPageText(line), form.pageTexts[line]);
     return entries;
 }
 
 QList<SettingEntry> WebAccountToStore(const QString &account, const QString &code)
 {
-    return {{Section::Ftp, QStringLiteral("FTP USER"), account.trimmed()},
-            {Section::Ftp, QStringLiteral("FTP CODE"), code.trimmed()}};
+    return {{Key::Ftp::FtpUser, account.trimmed()}, {Key::Ftp::FtpCode, code.trimmed()}};
 }
 
 bool IsWebAccountAcceptable(const QString &account, const QString &code)

@@ -51,7 +51,7 @@ struct SettingsForm
     // Every key as it was read when the form was loaded ("section\nkey" → value); the
     // carried keys are written back from these.
     QHash<QString, QString> loaded;
-    QString loadedValue(const QString &section, const QString &key) const;
+    QString loadedValue(const SettingKey &key) const;
 };
 
 // The items of the dialog's two lists.

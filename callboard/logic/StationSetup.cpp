@@ -16,8 +16,7 @@ namespace {
 
 struct DefaultValue
 {
-    const QString &section;
-    const char *key;
+    const SettingKey &key;
     const char *value;
 };
 
@@ -64,48 +63,47 @@ bool NeedsFirstRunDefaults(const QString &installationFolder)
 {
     const QString settings = SettingsPathOf(installationFolder);
     return !QFileInfo::exists(ResolvePath(settings)) ||
-           NumericValue(ReadSetting(Section::Rudodo1, QStringLiteral("FIRST NO"), settings)) <= 0;
+           NumericValue(ReadSetting(Key::Rudodo1::FirstNo, settings)) <= 0;
 }
 
 void WriteFirstRunDefaults(const QString &installationFolder)
 {
     const DefaultValue defaults[] = {
-        {Section::Print1, "CARD PRINTER", "0"},
-        {Section::Rudodo1, "USER NAME", "○○○○○○店"},
-        {Section::Rudodo1, "MSSG 6", ""},
-        {Section::Rudodo1, "SHOP COLOR", "3"},
-        {Section::Rudodo1, "PAGE", "1"},
-        {Section::Rudodo1, "FIRST NO", "1"},
-        {Section::Rudodo1, "FIRST CLEA", "1"},
-        {Section::Display, "MSSG 1", "※このメッセージをダブルクリックすると、この画面を終了できます。"},
-        {Section::Display, "MSSG 2", "※表示中の番号の方は、会計窓口へお越し下さい。"},
-        {Section::Display, "MSSG 3", "番号をお呼びするまで、しばらくお待ち下さい。"},
-        {Section::Display, "MACHI", "0"},
-        {Section::Display, "NEWS", "0"},
-        {Section::Display, "TOUCH IMAGE", "3"},
-        {Section::Display, "TYPE", "0"},
-        {Section::Display, "COUNTER", "番窓口"},
-        {Section::Display, "MACHI TIME", "1"},
-        {Section::Display, "TIME CALC", " 6"},
-        {Section::Display, "SHUKEI PRINT", "1"},
-        {Section::Display, "NUMB", "0"},
-        {Section::User, "RUDODO 1", "001"},
-        {Section::User, "USER TIME", "24"},
-        {Section::User, "S_DOWN", "0"},
-        {Section::User, "K_ANNAI", "1"},
-        {Section::Ftp, "FTP MSSG0", "○○○○○○店"},
-        {Section::Ftp, "FTP MSSG1", "◆営業時間"},
-        {Section::Ftp, "FTP MSSG2", "　AM10:00～PM20:00"},
-        {Section::Ftp, "FTP MSSG3", "※毎週水曜日と第２,４火曜日は定休日です。"},
-        {Section::Ftp, "FTP MSSG4",
-         "ただ今、○○○○キャンペーンを実施中！！　詳しくは担当者までお問い合せ下さい。"},
-        {Section::Ftp, "FTP MSSG5", "01-2345-6789"},
-        {Section::Ftp, "FTP MSSGE", "本日の業務は終了いたしました"},
-        {Section::Table, "HOST", ""},
+        {Key::Print1::CardPrinter, "0"},
+        {Key::Rudodo1::UserName, "○○○○○○店"},
+        {Key::Rudodo1::Mssg6, ""},
+        {Key::Rudodo1::ShopColor, "3"},
+        {Key::Rudodo1::Page, "1"},
+        {Key::Rudodo1::FirstNo, "1"},
+        {Key::Rudodo1::FirstClea, "1"},
+        {Key::Display::Mssg1, "※このメッセージをダブルクリックすると、この画面を終了できます。"},
+        {Key::Display::Mssg2, "※表示中の番号の方は、会計窓口へお越し下さい。"},
+        {Key::Display::Mssg3, "番号をお呼びするまで、しばらくお待ち下さい。"},
+        {Key::Display::Machi, "0"},
+        {Key::Display::News, "0"},
+        {Key::Display::TouchImage, "3"},
+        {Key::Display::Type, "0"},
+        {Key::Display::Counter, "番窓口"},
+        {Key::Display::MachiTime, "1"},
+        {Key::Display::TimeCalc, " 6"},
+        {Key::Display::ShukeiPrint, "1"},
+        {Key::Display::Numb, "0"},
+        {Key::User::Rudodo1, "001"},
+        {Key::User::UserTime, "24"},
+        {Key::User::SDown, "0"},
+        {Key::User::KAnnai, "1"},
+        {Key::Ftp::FtpMssg0, "○○○○○○店"},
+        {Key::Ftp::FtpMssg1, "◆営業時間"},
+        {Key::Ftp::FtpMssg2, "　AM10:00～PM20:00"},
+        {Key::Ftp::FtpMssg3, "※毎週水曜日と第２,４火曜日は定休日です。"},
+        {Key::Ftp::FtpMssg4, "ただ今、○○○○キャンペーンを実施中！！　詳しくは担当者までお問い合せ下さい。"},
+        {Key::Ftp::FtpMssg5, "01-2345-6789"},
+        {Key::Ftp::FtpMssge, "本日の業務は終了いたしました"},
+        {Key::Table::Host, ""},
     };
     const QString settings = SettingsPathOf(installationFolder);
     for (const DefaultValue &value : defaults)
-        WriteSetting(value.section, QString::fromLatin1(value.key), QString::fromUtf8(value.value), settings);
+        WriteSetting(value.key, QString::fromUtf8(value.value), settings);
 }
 
 bool IsValidHostFolder(const QString &folder)
@@ -117,13 +115,12 @@ bool IsValidHostFolder(const QString &folder)
 void SettleDayKey(const QString &installationFolder, const QString &hostFolder, const QDate &today)
 {
     const QString settings = SettingsPathOf(installationFolder);
-    const QString local = ReadSetting(Section::User, QStringLiteral("TODAY"), settings);
+    const QString local = ReadSetting(Key::User::Today, settings);
     const QString wanted = hostFolder.isEmpty() ? today.toString(QStringLiteral("yyMMdd"))
-                                                : ReadSetting(Section::User, QStringLiteral("TODAY"),
-                                                              SettingsPathOf(hostFolder));
+                                                : ReadSetting(Key::User::Today, SettingsPathOf(hostFolder));
     // The host's key names the station's list file: only a real day key is taken.
     if (IsDigitsOfLength(wanted, 6) && NumericValue(wanted) != NumericValue(local))
-        WriteSetting(Section::User, QStringLiteral("TODAY"), wanted, settings);
+        WriteSetting(Key::User::Today, wanted, settings);
 }
 
 void SetAsideCodesOfAnotherDay(const QString &installationFolder, const QDate &today)
@@ -137,18 +134,6 @@ void SetAsideCodesOfAnotherDay(const QString &installationFolder, const QDate &t
         if (auto taken = TakenHandOver::take(installationFolder))
             taken->setAsideAsOfAnotherDay();
     }
-}
-
-void SetFormBits(const QString &installationFolder, int bits, bool set)
-{
-    // The keypad changes its own bit of the same key: read and write under one lock.
-    UpdateSetting(
-        Section::User, QStringLiteral("FORM"),
-        [bits, set](const QString &current) {
-            const long long form = NumericValue(current);
-            return QString::number(set ? (form | bits) : (form & ~static_cast<long long>(bits)));
-        },
-        SettingsPathOf(installationFolder));
 }
 
 void RemoveInterruptedWrites(const QString &installationFolder, const QDateTime &now)

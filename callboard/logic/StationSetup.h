@@ -32,9 +32,6 @@ void SettleDayKey(const QString &installationFolder, const QString &hostFolder, 
 // time and reported on stderr. Codes of today, left by a station that died, are applied.
 void SetAsideCodesOfAnotherDay(const QString &installationFolder, const QDate &today);
 
-// Sets or clears bits of "FORM" (which windows are open).
-void SetFormBits(const QString &installationFolder, int bits, bool set);
-
 // Deletes what writes cut short by a crash left behind: temporaries of replacements older
 // than a minute, in the installation folder, in "temp" and beside the files that the
 // settings file and the day list link to.

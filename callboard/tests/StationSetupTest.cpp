@@ -1,5 +1,6 @@
 #include "StationSetup.h"
 #include "TestFiles.h"
+#include "settings/FormBits.h"
 #include "settings/IniRedWrt.h"
 #include "text/TextEncoding.h"
 
@@ -102,9 +103,9 @@ TEST_F(StationSetupTest, DayKey)
 TEST_F(StationSetupTest, FormBits)
 {
     WriteSetting("USER INFOMATION", "FORM", "2", settings);
-    SetFormBits(folder.path(), 4, true);
+    SetFormBit(settings, FormBit::Display, true);
     EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "6");
-    SetFormBits(folder.path(), 4, false);
+    SetFormBit(settings, FormBit::Display, false);
     EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "2");
 }
 

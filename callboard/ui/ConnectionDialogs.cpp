@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("HOST");
-
 QPushButton *button(const QString &caption, const char *name, QWidget *parent)
 {
     auto *created = new QPushButton(caption, parent);
@@ -76,7 +74,7 @@ Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &p
     connect(cancel, &QPushButton::clicked, this, &Table_Network::reject);
     connect(m_unlink, &QPushButton::clicked, this, &Table_Network::unlink);
 
-    const QString host = ReadSetting(Section::Table, kHost, m_settings).trimmed();
+    const QString host = ReadSetting(Key::Table::Host, m_settings).trimmed();
     m_folder->setText(host);
     m_ok->setEnabled(!host.isEmpty());
     m_unlink->setEnabled(!host.isEmpty());
@@ -107,13 +105,13 @@ void Table_Network::accept()
         refuse();
         return;
     }
-    WriteSetting(Section::Table, kHost, folder, m_settings);
+    WriteSetting(Key::Table::Host, folder, m_settings);
     QDialog::accept();
 }
 
 void Table_Network::unlink()
 {
-    WriteSetting(Section::Table, kHost, QString(), m_settings);
+    WriteSetting(Key::Table::Host, QString(), m_settings);
     QDialog::accept();
 }
 
@@ -151,7 +149,7 @@ void Network_Wait::tick()
     if (++m_counter > 100)
         m_counter = 0;
     m_bar->setValue(m_counter);
-    const QString host = ReadSetting(Section::Table, kHost, m_settings);
+    const QString host = ReadSetting(Key::Table::Host, m_settings);
     if (!host.isEmpty() && IsValidHostFolder(host)) {
         if (m_counter >= 100) {
             accept();
@@ -223,22 +221,22 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &Mail_Port::accept);
     connect(cancel, &QPushButton::clicked, this, &Mail_Port::reject);
 
-    const auto load = [this](const char *key, const char *fallback, QLineEdit *field) {
-        QString value = ReadSetting(Section::Mail, QString::fromLatin1(key), m_settings);
+    const auto load = [this](const SettingKey &key, const char *fallback, QLineEdit *field) {
+        QString value = ReadSetting(key, m_settings);
         if (value.isEmpty()) {
             value = QString::fromLatin1(fallback);
-            WriteSetting(Section::Mail, QString::fromLatin1(key), value, m_settings);
+            WriteSetting(key, value, m_settings);
         }
         field->setText(value);
     };
-    load("PORT SMPT", "25", m_smtp);
-    load("PORT POP3", "110", m_pop3);
+    load(Key::Mail::PortSmpt, "25", m_smtp);
+    load(Key::Mail::PortPop3, "110", m_pop3);
 }
 
 void Mail_Port::accept()
 {
-    WriteSetting(Section::Mail, QStringLiteral("PORT SMPT"), m_smtp->text().trimmed(), m_settings);
-    WriteSetting(Section::Mail, QStringLiteral("PORT POP3"), m_pop3->text().trimmed(), m_settings);
+    WriteSetting(Key::Mail::PortSmpt, m_smtp->text().trimmed(), m_settings);
+    WriteSetting(Key::Mail::PortPop3, m_pop3->text().trimmed(), m_settings);
     QDialog::accept();
 }
 

@@ -13,6 +13,7 @@
 #include "files/PathResolver.h"
 #include "gui/ActiveWindow.h"
 #include "gui/ScannerInput.h"
+#include "settings/FormBits.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 
@@ -76,12 +77,12 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
 
     // Opening: everything empty and hidden until the first tick fills it in.
     const QString settings = SettingsPathOf(m_services.installationFolder);
-    m_shopName->setText(setting(Section::Rudodo1, "USER NAME"));
-    paint(m_shopName, ShopColour(NumericValue(setting(Section::Rudodo1, "SHOP COLOR"))), Qt::white);
-    WriteSetting(Section::Ftp, QStringLiteral("FTP BACK"), QString(), settings);
-    m_messageLine->setCaption(setting(Section::Display, "MSSG 2"));
+    m_shopName->setText(setting(Key::Rudodo1::UserName));
+    paint(m_shopName, ShopColour(NumericValue(setting(Key::Rudodo1::ShopColor))), Qt::white);
+    WriteSetting(Key::Ftp::FtpBack, QString(), settings);
+    m_messageLine->setCaption(setting(Key::Display::Mssg2));
     m_messageLine->restartAnimation();
-    m_fixedMessage->setText(setting(Section::Display, "MSSG 3"));
+    m_fixedMessage->setText(setting(Key::Display::Mssg3));
     showCallPanel(false);
     for (QWidget *widget : {static_cast<QWidget *>(m_timeText), static_cast<QWidget *>(m_countText),
                             static_cast<QWidget *>(m_countTitle)})
@@ -92,7 +93,7 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
         place->hide();
     for (auto *place : m_countDigits)
         place->hide();
-    SetFormBits(m_services.installationFolder, 4, true);
+    SetFormBit(SettingsPathOf(m_services.installationFolder), FormBit::Display, true);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         QCursor::setPos(screen, 50, 50);
 
@@ -236,9 +237,9 @@ void Rudodo_Display::setPlaces(PictureLabel *const *places, int count, const QSt
         places[index]->setPicture(picture(names[index]), names[index]);
 }
 
-QString Rudodo_Display::setting(const QString &section, const char *key) const
+QString Rudodo_Display::setting(const SettingKey &key) const
 {
-    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_services.installationFolder));
+    return ReadSetting(key, SettingsPathOf(m_services.installationFolder));
 }
 
 void Rudodo_Display::resizeEvent(QResizeEvent *event)
@@ -300,9 +301,9 @@ void Rudodo_Display::finishListTick()
 
 void Rudodo_Display::updateWaitingPanels()
 {
-    const long long machi = NumericValue(setting(Section::Display, "MACHI"));
-    const bool showTime = machi & 1;
-    const bool showCount = !showTime && (machi & 2);
+    const long long machi = NumericValue(setting(Key::Display::Machi));
+    const bool showTime = HasBit(machi, MachiBit::WaitingTime);
+    const bool showCount = !showTime && HasBit(machi, MachiBit::WaitingCount);
     for (auto *place : m_timeDigits)
         place->setVisible(showTime);
     for (auto *place : m_timeTitles)
@@ -314,14 +315,14 @@ void Rudodo_Display::updateWaitingPanels()
     m_countText->setVisible(showCount);
 
     if (showTime) {
-        const QString timeCalc = setting(Section::Display, "TIME CALC");
+        const QString timeCalc = setting(Key::Display::TimeCalc);
         if (timeCalc != m_lastWaitingTimeText) {
             m_lastWaitingTimeText = timeCalc;
             const long long fixed = NumericValue(timeCalc);
             drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
         }
     } else if (showCount) {
-        const QString count = setting(Section::Display, "MACH CONT");
+        const QString count = setting(Key::Display::MachCont);
         if (count != m_lastWaitingCountText) {
             m_lastWaitingCountText = count;
             const DigitPlaces places = WaitingCountPlaces(count);
@@ -338,11 +339,10 @@ void Rudodo_Display::drawWaitingTime(long long minutes)
 
 void Rudodo_Display::refresh(const QString &listPath)
 {
-    QString counterWord = setting(Section::Display, "COUNTER").trimmed();
+    QString counterWord = setting(Key::Display::Counter).trimmed();
     if (counterWord.isEmpty()) {
         counterWord = QStringLiteral("番窓口");
-        WriteSetting(Section::Display, QStringLiteral("COUNTER"), counterWord,
-                     SettingsPathOf(m_services.installationFolder));
+        WriteSetting(Key::Display::Counter, counterWord, SettingsPathOf(m_services.installationFolder));
     }
     m_callText->setText(counterWord + kCounterSuffix);
     showCallPanel(false);
@@ -355,7 +355,7 @@ void Rudodo_Display::refresh(const QString &listPath)
     const DisplaySnapshot snapshot = TakeSnapshot(ReadListRecords(listPath), m_services.now());
     m_rotation.setRecentCalls(snapshot.recent);
 
-    const bool descending = NumericValue(setting(Section::Display, "NUMB")) == 1;
+    const bool descending = NumericValue(setting(Key::Display::Numb)) == 1;
     const GridTexts texts = LayOutCalledNumbers(snapshot.called, descending);
     // Only the places whose number changed are drawn again.
     for (int place = 0; place < kGridPlaces; ++place)
@@ -365,8 +365,8 @@ void Rudodo_Display::refresh(const QString &listPath)
     // One figure for the averaging method: the average of the latest waits, drawn here
     // and kept by the list timer.
     m_waitingAverage = AverageWaitMinutes(snapshot.waitSamples);
-    if (NumericValue(setting(Section::Display, "MACHI")) & 1) {
-        const long long fixed = NumericValue(setting(Section::Display, "TIME CALC"));
+    if (NumericValue(setting(Key::Display::Machi)) & 1) {
+        const long long fixed = NumericValue(setting(Key::Display::TimeCalc));
         drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
     }
 
@@ -405,7 +405,7 @@ void Rudodo_Display::clockTick()
         m_minute->setText(now.toString(QStringLiteral("mm")));
     m_colon->setText(now.second() % 2 ? QStringLiteral(":") : QString());
 
-    const auto tick = m_rotation.tick(NumericValue(setting(Section::Display, "CALL TIME")));
+    const auto tick = m_rotation.tick(NumericValue(setting(Key::Display::CallTime)));
     if (tick.draw)
         drawCallPanel(*tick.draw);
     if (tick.visible != m_callPanelShown)
@@ -415,8 +415,8 @@ void Rudodo_Display::clockTick()
 
     if (m_webRefreshCounter > kWebRefreshEvery) {
         m_webRefreshCounter = 0;
-        if (!setting(Section::Ftp, "FTP USER").isEmpty() && !setting(Section::Ftp, "FTP CODE").isEmpty() &&
-            !setting(Section::Ftp, "DOMAIN").isEmpty())
+        if (!setting(Key::Ftp::FtpUser).isEmpty() && !setting(Key::Ftp::FtpCode).isEmpty() &&
+            !setting(Key::Ftp::Domain).isEmpty())
             m_services.launch(QStringLiteral("notifier"), QStringLiteral("-JFTP"));
     }
     ++m_webRefreshCounter;
@@ -433,7 +433,8 @@ bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
 void Rudodo_Display::foregroundTick()
 {
     // A dialog or message box of our own is open: it keeps the front.
-    if ((NumericValue(setting(Section::User, "FORM")) & 2) == 0 && !QApplication::activeModalWidget()) {
+    if (!HasBit(NumericValue(setting(Key::User::Form)), FormBit::Keypad) &&
+        !QApplication::activeModalWidget()) {
         if (const auto active = CurrentActiveWindow()) {
             if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {
                 window()->raise();
@@ -458,7 +459,7 @@ void Rudodo_Display::closeEvent(QCloseEvent *event)
     m_listTimer.stop();
     m_clockTimer.stop();
     m_foregroundTimer.stop();
-    SetFormBits(m_services.installationFolder, 4, false);
+    SetFormBit(SettingsPathOf(m_services.installationFolder), FormBit::Display, false);
     emit closed();
     QWidget::closeEvent(event);
 }

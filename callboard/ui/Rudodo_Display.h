@@ -5,6 +5,7 @@
 #include "GridLayout.h"
 #include "ScaledPlacement.h"
 #include "files/FileTimes.h"
+#include "settings/SettingKeys.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -63,7 +64,7 @@ private:
     void showCallPanel(bool shown);
     void drawCallPanel(const RecentCall &call);
     void keepMaximised();
-    QString setting(const QString &section, const char *key) const;
+    QString setting(const SettingKey &key) const;
 
     StationServices m_services;
     CallOperations m_operations;

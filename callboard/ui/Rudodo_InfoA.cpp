@@ -566,9 +566,9 @@ void Rudodo_InfoA::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] {
         m_ok->setEnabled(true);
         m_cancel->setEnabled(true);
-        if (ReadSetting(Section::User, QStringLiteral("FST_DSP"), m_settings).isEmpty()) {
+        if (ReadSetting(Key::User::FstDsp, m_settings).isEmpty()) {
             m_services.showFirstUseNotice(this);
-            WriteSetting(Section::User, QStringLiteral("FST_DSP"), QStringLiteral("1"), m_settings);
+            WriteSetting(Key::User::FstDsp, QStringLiteral("1"), m_settings);
         }
     });
 }
@@ -597,7 +597,7 @@ void Rudodo_InfoA::webTestTick()
         m_testTimer.start(kTestTickMs);
         return;
     }
-    m_form.webServiceSet = !ReadSetting(Section::Ftp, QStringLiteral("DOMAIN"), m_settings).isEmpty();
+    m_form.webServiceSet = !ReadSetting(Key::Ftp::Domain, m_settings).isEmpty();
     applyWebServiceState();
     for (QWidget *widget : {static_cast<QWidget *>(m_webAccount), static_cast<QWidget *>(m_webAccountCode),
                             static_cast<QWidget *>(m_webTest)})
@@ -608,7 +608,7 @@ void Rudodo_InfoA::webTestTick()
 void Rudodo_InfoA::linkWithTicketMachine()
 {
     const QString title = QStringLiteral("発券機と連動");
-    if (ReadSetting(Section::Table, QStringLiteral("HOST"), m_settings).isEmpty()) {
+    if (ReadSetting(Key::Table::Host, m_settings).isEmpty()) {
         const QString text =
             QStringLiteral("番号呼出を弊社「ヨナル シリーズ」の番号案内と連動します。　　\r\n\r\n"
                            " ※本機能には「ネットワーク(LAN)」が必要です。　　\r\n"
@@ -620,7 +620,7 @@ void Rudodo_InfoA::linkWithTicketMachine()
             return;
     }
     m_services.linkWithTicketMachine(this);
-    const bool linked = !ReadSetting(Section::Table, QStringLiteral("HOST"), m_settings).isEmpty();
+    const bool linked = !ReadSetting(Key::Table::Host, m_settings).isEmpty();
     m_form.setLinked(linked);
     if (!linked)
         m_waitingCount->setChecked(false);

@@ -8,6 +8,7 @@
 #include "gui/WindowPlacement.h"
 #include "platform/MessagePrompt.h"
 #include "platform/TerminationSignals.h"
+#include "settings/FormBits.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 
@@ -83,14 +84,14 @@ Tashin_Display::Tashin_Display(FrameServices services)
     connect(&m_tickerTimer, &QTimer::timeout, this, &Tashin_Display::newsTick);
 }
 
-QString Tashin_Display::setting(const QString &section, const char *key) const
+QString Tashin_Display::setting(const SettingKey &key) const
 {
-    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_folder));
+    return ReadSetting(key, SettingsPathOf(m_folder));
 }
 
-bool Tashin_Display::write(const QString &section, const char *key, const QString &value) const
+bool Tashin_Display::write(const SettingKey &key, const QString &value) const
 {
-    return WriteSetting(section, QString::fromLatin1(key), value, SettingsPathOf(m_folder)) != 0;
+    return WriteSetting(key, value, SettingsPathOf(m_folder)) != 0;
 }
 
 void Tashin_Display::inform(const QString &text, const QString &title)
@@ -101,16 +102,16 @@ void Tashin_Display::inform(const QString &text, const QString &title)
 
 bool Tashin_Display::connectToHost(QString &hostFolder)
 {
-    hostFolder = setting(Section::Table, "HOST").trimmed();
+    hostFolder = setting(Key::Table::Host).trimmed();
     if (hostFolder.isEmpty())
         return true; // stand-alone
     m_services.waitForHost();
-    hostFolder = setting(Section::Table, "HOST").trimmed();
+    hostFolder = setting(Key::Table::Host).trimmed();
     if (IsValidHostFolder(hostFolder))
         return true;
     inform(QStringLiteral("接続先設定を行って下さい。　"));
     m_services.chooseHost();
-    hostFolder = setting(Section::Table, "HOST").trimmed();
+    hostFolder = setting(Key::Table::Host).trimmed();
     if (hostFolder.isEmpty())
         return false;
     if (!IsValidHostFolder(hostFolder)) {
@@ -139,18 +140,18 @@ bool Tashin_Display::startUp(const QString &commandLine)
         m_endingWithoutWork = true;
         return false;
     }
-    write(Section::Display, "MACH CONT", QStringLiteral("0"));
-    write(Section::User, "S_EXIT", QStringLiteral("0"));
+    write(Key::Display::MachCont, QStringLiteral("0"));
+    write(Key::User::SExit, QStringLiteral("0"));
     // Only this program takes "MLOCK", and only one copy runs: a "1" found now was left by
     // a crash and would keep the notifier off the list for ever.
-    write(Section::User, "MLOCK", QStringLiteral("0"));
+    write(Key::User::Mlock, QStringLiteral("0"));
     SettleDayKey(m_folder, hostFolder, m_services.today());
     m_hostFollower.setCurrentHost(hostFolder);
     CleanOldFiles(m_folder, m_services.today());
-    SetFormBits(m_folder, 4, true);
-    m_band->setCaption(setting(Section::Display, "MSSG 1").trimmed());
+    SetFormBit(SettingsPathOf(m_folder), FormBit::Display, true);
+    m_band->setCaption(setting(Key::Display::Mssg1).trimmed());
 
-    if (setting(Section::User, "K_ANNAI") == u"1")
+    if (setting(Key::User::KAnnai) == u"1")
         m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
 
     m_display = new Rudodo_Display(m_services.station);
@@ -181,16 +182,16 @@ bool Tashin_Display::startUp(const QString &commandLine)
 void Tashin_Display::placeOnScreen()
 {
     const QList<QScreen *> screens = screensInOrder();
-    const long long choice = NumericValue(setting(Section::User, "M_ANNAI"));
+    const long long choice = NumericValue(setting(Key::User::MAnnai));
     QScreen *screen =
         (choice == 1 || choice == 2) && choice < screens.size() ? screens[choice] : screens.value(0, nullptr);
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // What the display may use: the desktop's free area, less the keypad's column when the
     // keypad shares this screen (it opens on the primary one).
     QRect usable = screen ? screen->availableGeometry() : area;
-    if (setting(Section::User, "K_ANNAI") == u"1" && screen == QGuiApplication::primaryScreen())
+    if (setting(Key::User::KAnnai) == u"1" && screen == QGuiApplication::primaryScreen())
         usable.setRight(KeypadColumn(usable).left() - 1);
-    const QString touchImage = setting(Section::Display, "TOUCH IMAGE");
+    const QString touchImage = setting(Key::Display::TouchImage);
     if (NumericValue(touchImage) == 0) {
         // The whole usable area without a title bar. Not the window manager's full-screen
         // state: that keeps every other window, the keypad and our own questions, below.
@@ -203,8 +204,8 @@ void Tashin_Display::placeOnScreen()
     // quarter of the screen opens at half the screen.
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-    int width = int(NumericValue(setting(Section::User, "WIDTH")) * dpiX / kTwipsPerInch);
-    int height = int(NumericValue(setting(Section::User, "HEIGHT")) * dpiY / kTwipsPerInch);
+    int width = int(NumericValue(setting(Key::User::Width)) * dpiX / kTwipsPerInch);
+    int height = int(NumericValue(setting(Key::User::Height)) * dpiY / kTwipsPerInch);
     if (width < area.width() / 4)
         width = area.width() / 2;
     if (height < area.height() / 4)
@@ -238,8 +239,8 @@ void Tashin_Display::exitTick()
     // Handheld commands are taken here before the exit request is looked at.
     m_handheld.scanHandheldCommands();
     m_inExitTick = false;
-    if (NumericValue(setting(Section::User, "S_EXIT")) != 0) {
-        write(Section::User, "S_EXIT", QStringLiteral("0"));
+    if (NumericValue(setting(Key::User::SExit)) != 0) {
+        write(Key::User::SExit, QStringLiteral("0"));
         m_mergeTimer.stop();
         m_tickerTimer.stop();
         close();
@@ -270,21 +271,21 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
     m_mergeTimer.stop();
     m_tickerTimer.stop();
     if (!m_endingWithoutWork) {
-        if (setting(Section::Display, "TOUCH IMAGE") == u"1" && !isMinimized()) {
+        if (setting(Key::Display::TouchImage) == u"1" && !isMinimized()) {
             QScreen *screen = this->screen();
             const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
             const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-            write(Section::User, "WIDTH", QString::number(qRound(width() * kTwipsPerInch / dpiX)));
-            write(Section::User, "HEIGHT", QString::number(qRound(height() * kTwipsPerInch / dpiY)));
+            write(Key::User::Width, QString::number(qRound(width() * kTwipsPerInch / dpiX)));
+            write(Key::User::Height, QString::number(qRound(height() * kTwipsPerInch / dpiY)));
         }
-        if (!setting(Section::Ftp, "DOMAIN").isEmpty() && !setting(Section::Ftp, "FTP MSSGE").isEmpty())
+        if (!setting(Key::Ftp::Domain).isEmpty() && !setting(Key::Ftp::FtpMssge).isEmpty())
             m_services.station.launch(QStringLiteral("notifier"), QStringLiteral("-JWEND"));
         if (m_displayWindow)
             m_displayWindow->close();
-        SetFormBits(m_folder, 4, false);
+        SetFormBit(SettingsPathOf(m_folder), FormBit::Display, false);
         DeleteLeftoverFiles(m_folder, true);
         // Stopped by the system (a service manager, a logout): no question, no power-off.
-        if (NumericValue(setting(Section::User, "S_DOWN")) == 1 && !EndingBySignal()) {
+        if (NumericValue(setting(Key::User::SDown)) == 1 && !EndingBySignal()) {
             const auto answer = m_services.prompt->ask(
                 {QStringLiteral("シャットダウン"), QStringLiteral("パソコンをシャットダウンします。　　"),
                  MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,

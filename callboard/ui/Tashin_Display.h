@@ -4,6 +4,7 @@
 #include "HandheldExchange.h"
 #include "HostFollower.h"
 #include "NewsBand.h"
+#include "settings/SettingKeys.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -60,8 +61,8 @@ private:
     void mergeTick();
     void newsTick();
     void inform(const QString &text, const QString &title = kCaption);
-    QString setting(const QString &section, const char *key) const;
-    bool write(const QString &section, const char *key, const QString &value) const;
+    QString setting(const SettingKey &key) const;
+    bool write(const SettingKey &key, const QString &value) const;
 
     FrameServices m_services;
     QString m_folder;

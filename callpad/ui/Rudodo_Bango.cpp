@@ -11,6 +11,7 @@
 #include "platform/MessagePrompt.h"
 #include "platform/ProgramStart.h"
 #include "platform/TerminationSignals.h"
+#include "settings/FormBits.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kRefreshFirstMs = 100;
 constexpr int kRefreshMs = 2000;
-constexpr int kFormBit = 2;
 
 // Board and range field colours.
 const QColor kEmptyCell(192, 192, 192);
@@ -90,7 +90,7 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
       m_entry({[this](const QString &code) { handOver(code); },
                [this](bool held) {
-                   WriteSetting(Section::User, LockKey::Pad, held ? QStringLiteral("1") : QString(),
+                   WriteSetting(Key::User::Plock, held ? QStringLiteral("1") : QString(),
                                 SettingsPathOf(m_services.installationFolder));
                },
                [] { QCoreApplication::processEvents(); },
@@ -318,9 +318,9 @@ void Rudodo_Bango::handOver(const QString &code)
         m_stationReminderDue = true;
 }
 
-QString Rudodo_Bango::setting(const QString &section, const char *key) const
+QString Rudodo_Bango::setting(const SettingKey &key) const
 {
-    return ReadSetting(section, QString::fromLatin1(key), SettingsPathOf(m_services.installationFolder));
+    return ReadSetting(key, SettingsPathOf(m_services.installationFolder));
 }
 
 void Rudodo_Bango::refreshTick()
@@ -335,8 +335,8 @@ void Rudodo_Bango::refreshTick()
             rebuildBoard();
         }
     }
-    m_waitingRow->setVisible(NumericValue(setting(Section::Display, "MACHI")) & 1);
-    if ((NumericValue(setting(Section::User, "FORM")) & kFormBit) == 0)
+    m_waitingRow->setVisible(NumericValue(setting(Key::Display::Machi)) & 1);
+    if (!HasBit(NumericValue(setting(Key::User::Form)), FormBit::Keypad))
         changeFormBit(true);
 
     // The keypad lives in the window manager's "above" layer, so it stays visible beside
@@ -360,7 +360,7 @@ void Rudodo_Bango::rebuildBoard()
         numbers.append({int(NumericValue(record.trimmed(ListRecord::Number))),
                         status.isEmpty() ? BoardState::Waiting : BoardState::Called});
     }
-    const Board board = LayOutBoard(numbers, NumericValue(setting(Section::Display, "NUMB")) == 1);
+    const Board board = LayOutBoard(numbers, NumericValue(setting(Key::Display::Numb)) == 1);
     for (int cell = 0; cell < kBoardCells; ++cell) {
         m_board[cell]->setText(board[cell].text);
         const BoardState state = board[cell].state;
@@ -372,7 +372,7 @@ void Rudodo_Bango::rebuildBoard()
 
 void Rudodo_Bango::loadWaitingTime()
 {
-    QString value = setting(Section::Display, "TIME CALC");
+    QString value = setting(Key::Display::TimeCalc);
     if (NumericValue(value) <= 0)
         value = QStringLiteral(" 10");
     const QString shown = QString::number(NumericValue(value)).rightJustified(3, u' ');
@@ -390,8 +390,7 @@ void Rudodo_Bango::waitingTimeChosen(int index)
     const long long minutes = NumericValue(chosen);
     if (minutes < 0 || minutes > 180)
         chosen = QStringLiteral(" 10");
-    WriteSetting(Section::Display, QStringLiteral("TIME CALC"), chosen,
-                 SettingsPathOf(m_services.installationFolder));
+    WriteSetting(Key::Display::TimeCalc, chosen, SettingsPathOf(m_services.installationFolder));
     setFocus();
 }
 
@@ -404,14 +403,7 @@ bool Rudodo_Bango::event(QEvent *event)
 
 void Rudodo_Bango::changeFormBit(bool set)
 {
-    // The station changes its own bit of the same key: read and write under one lock.
-    UpdateSetting(
-        Section::User, QStringLiteral("FORM"),
-        [set](const QString &current) {
-            const long long form = NumericValue(current);
-            return QString::number(set ? (form | kFormBit) : (form & ~kFormBit));
-        },
-        SettingsPathOf(m_services.installationFolder));
+    SetFormBit(SettingsPathOf(m_services.installationFolder), FormBit::Keypad, set);
 }
 
 void Rudodo_Bango::closeEvent(QCloseEvent *event)
@@ -426,7 +418,7 @@ void Rudodo_Bango::closeEvent(QCloseEvent *event)
             {QStringLiteral("処理終了"), QStringLiteral("番号案内表示も終了しますか？　　"),
              MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo, MessagePrompt::Answer::No});
         if (answer == MessagePrompt::Answer::Yes)
-            WriteSetting(Section::User, QStringLiteral("S_EXIT"), QStringLiteral("1"), settings);
+            WriteSetting(Key::User::SExit, QStringLiteral("1"), settings);
     }
     changeFormBit(false);
     QWidget::closeEvent(event);

@@ -2,6 +2,7 @@
 
 #include "KeypadEntry.h"
 #include "files/FileTimes.h"
+#include "settings/SettingKeys.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -52,7 +53,7 @@ private:
     void rebuildBoard();
     void loadWaitingTime();
     void waitingTimeChosen(int index);
-    QString setting(const QString &section, const char *key) const;
+    QString setting(const SettingKey &key) const;
 
     Services m_services;
     ScannerInput *m_scanner = nullptr; // set up before any button can be pressed

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingKeys.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,11 +10,6 @@
 // The lock keys of the reception list, in section "USER INFOMATION" of "rudodo.ini":
 // "MLOCK" (callboard rewrites the list), "SLOCK" (notifier changes it) and "PLOCK"
 // (callpad writes a run of operations). A lock is held while its numeric value is not 0.
-namespace LockKey {
-inline const QString Station = QStringLiteral("MLOCK");
-inline const QString Notifier = QStringLiteral("SLOCK");
-inline const QString Pad = QStringLiteral("PLOCK");
-} // namespace LockKey
 
 // A key of the station or the notifier counts only while that program runs.
 bool IsLockHeld(const QString &settingsPath, const QString &key);

@@ -8,8 +8,7 @@
 
 QString TodayListPath(const QString &installationFolder)
 {
-    const QString dayKey =
-        ReadSetting(Section::User, QStringLiteral("TODAY"), SettingsPathOf(installationFolder));
+    const QString dayKey = ReadSetting(Key::User::Today, SettingsPathOf(installationFolder));
     return ResolvePath(
         JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
 }

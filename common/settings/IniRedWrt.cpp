@@ -225,3 +225,24 @@ int UpdateSetting(const QString &section, const QString &key,
         },
         settingsPath);
 }
+
+QString ReadSetting(const SettingKey &key, const QString &settingsPath)
+{
+    return ReadSetting(key.section, key.key(), settingsPath);
+}
+
+QString ReadSettingOnce(const SettingKey &key, const QString &settingsPath)
+{
+    return ReadSettingOnce(key.section, key.key(), settingsPath);
+}
+
+int WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath)
+{
+    return WriteSetting(key.section, key.key(), value, settingsPath);
+}
+
+int UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
+                  const QString &settingsPath)
+{
+    return UpdateSetting(key.section, key.key(), change, settingsPath);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingKeys.h"
+
 #include <QList>
 #include <QString>
 
@@ -27,6 +29,14 @@ int WriteSetting(const QString &section, const QString &key, const QString &valu
 
 struct SettingEntry
 {
+    SettingEntry(QString section_, QString key_, QString value_)
+        : section(std::move(section_)), key(std::move(key_)), value(std::move(value_))
+    {
+    }
+    SettingEntry(const SettingKey &settingKey, QString value_)
+        : section(settingKey.section), key(settingKey.key()), value(std::move(value_))
+    {
+    }
     QString section;
     QString key;
     QString value;
@@ -41,19 +51,12 @@ int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPat
 int UpdateSetting(const QString &section, const QString &key,
                   const std::function<QString(const QString &current)> &change, const QString &settingsPath);
 
-// Sections of "rudodo.ini".
-namespace Section {
-inline const QString User = QStringLiteral("USER INFOMATION");
-inline const QString Rudodo1 = QStringLiteral("RUDODO1 INFOMATION");
-inline const QString Print1 = QStringLiteral("PRINT1 INFOMATION");
-inline const QString Display = QStringLiteral("DISPLAY INFOMATION");
-inline const QString Mail = QStringLiteral("MAIL INFOMATION");
-inline const QString Ftp = QStringLiteral("FTP INFOMATION");
-inline const QString Table = QStringLiteral("TABLE INFOMATION");
-inline const QString Tashin = QStringLiteral("TASHIN INFOMATION");
-// The notifier's own keys, which no Windows program reads.
-inline const QString Notifier = QStringLiteral("NOTIFIER");
-} // namespace Section
+// The same for a key of the catalogue.
+QString ReadSetting(const SettingKey &key, const QString &settingsPath);
+QString ReadSettingOnce(const SettingKey &key, const QString &settingsPath);
+int WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath);
+int UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
+                  const QString &settingsPath);
 
 // The settings file of an installation folder.
 QString SettingsPathOf(const QString &installationFolder);

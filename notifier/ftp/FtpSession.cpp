@@ -39,30 +39,30 @@ bool FtpSession::openFtpSession()
     m_ftp.RemoteHost = servers.ftpHost;
     m_ftp.TlsRequired = m_context.tlsRuleFor(servers.ftpHost) == TlsRule::Required;
     m_ftp.User = servers.webDomain.chopped(std::min<qsizetype>(3, servers.webDomain.size())) +
-                 m_context.setting(Section::Ftp, "FTP USER");
-    m_ftp.Password = ServiceValues::FtpPasswordPrefix + m_context.setting(Section::Ftp, "FTP CODE").right(6);
-    QString mode = m_context.setting(Section::Ftp, "FTP MODE");
+                 m_context.setting(Key::Ftp::FtpUser);
+    m_ftp.Password = ServiceValues::FtpPasswordPrefix + m_context.setting(Key::Ftp::FtpCode).right(6);
+    QString mode = m_context.setting(Key::Ftp::FtpMode);
     if (mode.isEmpty()) {
         mode = QStringLiteral("PASV");
-        m_context.writeSetting(Section::Ftp, "FTP MODE", mode);
+        m_context.writeSetting(Key::Ftp::FtpMode, mode);
     }
     m_ftp.PassiveFlag = mode.toLower().contains(QStringLiteral("pasv"));
-    QString port = m_context.setting(Section::Ftp, "FTP PORT");
+    QString port = m_context.setting(Key::Ftp::FtpPort);
     if (port.isEmpty()) {
         port = QStringLiteral("21");
-        m_context.writeSetting(Section::Ftp, "FTP PORT", port);
+        m_context.writeSetting(Key::Ftp::FtpPort, port);
     }
     m_ftp.setInet_FtpPort(int(std::min<long long>(NumericValue(port), 1'000'000)));
 
     if (m_ftp.OpenSession()) {
         listRemoteFiles();
         m_context.log(QStringLiteral("FTP:OPEN OK"));
-        m_context.writeSetting(Section::User, "W_CONCT", QStringLiteral("0"));
+        m_context.writeSetting(Key::User::WConct, QStringLiteral("0"));
         return true;
     }
     m_context.log(QStringLiteral("FTP:OPEN NG ") + m_lastFtpError);
     m_ftp.CloseSession();
-    m_context.writeSetting(Section::User, "W_CONCT", QStringLiteral("1"));
+    m_context.writeSetting(Key::User::WConct, QStringLiteral("1"));
     return false;
 }
 
@@ -172,7 +172,7 @@ bool FtpSession::fetchServerSettings()
     AddAttributes(ResolvePath(JoinPath(m_context.installationFolder, QStringLiteral("hkserver.ini"))),
                   Attribute::ReadOnly | Attribute::Hidden);
     m_ftp.DeleteFile(QStringLiteral("hkserver.ini"));
-    m_context.writeSetting(Section::Ftp, "FTP BACK", QString());
+    m_context.writeSetting(Key::Ftp::FtpBack, QString());
     return true;
 }
 

@@ -36,24 +36,22 @@ bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
     }
 
     bool passed = false;
-    if (!context.setting(Section::Ftp, "FTP USER").isEmpty() &&
-        !context.setting(Section::Ftp, "FTP CODE").isEmpty()) {
+    if (!context.setting(Key::Ftp::FtpUser).isEmpty() && !context.setting(Key::Ftp::FtpCode).isEmpty()) {
         const QString pageName = BuildStatusPage(context);
         const QString page = ResolvePath(JoinPath(context.installationFolder, pageName));
         if (endOfDay || test) {
             QByteArray bytes;
-            const QString marker = context.setting(Section::Display, "MSSG 2");
+            const QString marker = context.setting(Key::Display::Mssg2);
             if (ReadWholeFile(page, bytes) == ReadResult::Ok)
-                ReplaceFileAtomically(page,
-                                      toCp932(ApplyEndMessage(fromCp932(bytes), marker,
-                                                              context.setting(Section::Ftp, "FTP MSSGE"))));
+                ReplaceFileAtomically(page, toCp932(ApplyEndMessage(fromCp932(bytes), marker,
+                                                                    context.setting(Key::Ftp::FtpMssge))));
         }
         if (QFileInfo::exists(page)) {
             FtpSession session(context);
             if (session.openFtpSession()) {
                 if (session.uploadFile(context.installationFolder, pageName)) {
                     QFile::remove(page);
-                    context.writeSetting(Section::Ftp, "DOMAIN", context.servers.webDomain);
+                    context.writeSetting(Key::Ftp::Domain, context.servers.webDomain);
                     passed = true;
                 }
                 if (!passed)

@@ -22,12 +22,12 @@ Intake::Intake(const NotifierContext &context) : m_context(context) {}
 bool Intake::pop3Command(bool test, const QString &command)
 {
     const QString hostText =
-        m_context.mailServerText(m_context.servers.pop3Host, m_context.setting(Section::Mail, "PORT POP3"));
-    QString domain = m_context.setting(Section::Mail, "DOMAIN");
+        m_context.mailServerText(m_context.servers.pop3Host, m_context.setting(Key::Mail::PortPop3));
+    QString domain = m_context.setting(Key::Mail::Domain);
     if (test && (m_context.servers.pop3Host.isEmpty() || domain.isEmpty()))
         domain = m_context.servers.mailDomain;
-    const QString account = m_context.setting(Section::Mail, "USER ID") + u'@' + domain;
-    const QString password = MailPassword(hostText, m_context.setting(Section::Mail, "USER CODE"));
+    const QString account = m_context.setting(Key::Mail::UserId) + u'@' + domain;
+    const QString password = MailPassword(hostText, m_context.setting(Key::Mail::UserCode));
     const auto result = m_context.mail.rcvMail(hostText, account, password, command);
     if (const auto *entries = std::get_if<QStringList>(&result)) {
         if (command.contains(QStringLiteral("LIST")))
@@ -41,13 +41,13 @@ bool Intake::pop3Command(bool test, const QString &command)
     m_context.noteFailure();
     if (text.contains(QStringLiteral("cant connect server")) || text.contains(QStringLiteral("error")) ||
         text.contains(QStringLiteral("-err")))
-        m_context.writeSetting(Section::User, "M_CONCT", QStringLiteral("1"));
+        m_context.writeSetting(Key::User::MConct, QStringLiteral("1"));
     return false;
 }
 
 void Intake::receiveApplications()
 {
-    if (m_context.setting(Section::User, "TODAY").trimmed().isEmpty() ||
+    if (m_context.setting(Key::User::Today).trimmed().isEmpty() ||
         !QFileInfo::exists(TodayListPath(m_context.installationFolder)))
         return;
     m_listing.clear();

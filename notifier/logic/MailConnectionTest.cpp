@@ -18,7 +18,7 @@ void inform(const NotifierContext &context, const QString &text)
 
 bool RunMailConnectionTest(const NotifierContext &context)
 {
-    const QString address = context.setting(Section::Mail, "USER ID") + u'@' + context.servers.mailDomain;
+    const QString address = context.setting(Key::Mail::UserId) + u'@' + context.servers.mailDomain;
     const auto start = context.prompt->ask(
         {QStringLiteral("接続確認"),
          QStringLiteral("メールの接続テストを行います。　　\n\nウィルス駆除ソフト及び、ファイヤウォール等が警"
@@ -45,7 +45,7 @@ bool RunMailConnectionTest(const NotifierContext &context)
     const QStringList listing = intake.listing();
     for (qsizetype index = listing.size() - 1; index >= 0; --index) {
         if (listing[index].trimmed().contains(QStringLiteral("Subject: ZORVSYSTEM"))) {
-            context.writeSetting(Section::Mail, "DOMAIN", context.servers.mailDomain);
+            context.writeSetting(Key::Mail::Domain, context.servers.mailDomain);
             passed = true;
         }
         intake.pop3Command(true, QStringLiteral("DELE ") + QString::number(index + 1));

@@ -8,14 +8,14 @@ QString NotifierContext::settingsPath() const
     return SettingsPathOf(installationFolder);
 }
 
-QString NotifierContext::setting(const QString &section, const char *key) const
+QString NotifierContext::setting(const SettingKey &key) const
 {
-    return ReadSetting(section, QLatin1String(key), settingsPath());
+    return ReadSetting(key, settingsPath());
 }
 
-void NotifierContext::writeSetting(const QString &section, const char *key, const QString &value) const
+void NotifierContext::writeSetting(const SettingKey &key, const QString &value) const
 {
-    WriteSetting(section, QLatin1String(key), value, settingsPath());
+    WriteSetting(key, value, settingsPath());
 }
 
 void NotifierContext::log(const QString &message) const
@@ -25,7 +25,7 @@ void NotifierContext::log(const QString &message) const
 
 TlsRule NotifierContext::tlsRuleFor(const QString &host) const
 {
-    return TlsRuleFor(host, setting(Section::Notifier, "PLAIN LOGIN").trimmed() == u"1");
+    return TlsRuleFor(host, setting(Key::Notifier::PlainLogin).trimmed() == u"1");
 }
 
 QString NotifierContext::mailServerText(const QString &host, const QString &port) const

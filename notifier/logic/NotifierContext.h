@@ -4,6 +4,7 @@
 #include "TlsRule.h"
 #include "daylist/ListLock.h"
 #include "platform/MessagePrompt.h"
+#include "settings/SettingKeys.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,8 +42,8 @@ struct NotifierContext
     std::function<bool(bool test, bool endOfDay)> webJob;
 
     QString settingsPath() const;
-    QString setting(const QString &section, const char *key) const;
-    void writeSetting(const QString &section, const char *key, const QString &value) const;
+    QString setting(const SettingKey &key) const;
+    void writeSetting(const SettingKey &key, const QString &value) const;
     void log(const QString &message) const;
     // Whether a login to `host` must go through TLS ("PLAIN LOGIN" of [NOTIFIER]).
     TlsRule tlsRuleFor(const QString &host) const;

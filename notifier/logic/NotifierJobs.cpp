@@ -48,7 +48,7 @@ bool takeOutHandled(const QString &path, const QByteArray &read, qsizetype handl
 
 void SendApproachNotices(const NotifierContext &context)
 {
-    if (NumericValue(context.setting(Section::User, "M_CONCT")) != 0)
+    if (NumericValue(context.setting(Key::User::MConct)) != 0)
         return;
     const QString path = ResolvePath(JoinPath(context.installationFolder, QStringLiteral("sender.tmp")));
     while (!TerminationRequested()) {
@@ -97,9 +97,9 @@ void RunNotifierJob(const NotifierContext &context, NotifierJob job)
         break;
     case NotifierJob::EndOfDayPage:
     case NotifierJob::WebTest:
-        context.writeSetting(Section::Ftp, "FTP BACK", QString());
+        context.writeSetting(Key::Ftp::FtpBack, QString());
         runWebJob(context, job == NotifierJob::WebTest, job == NotifierJob::EndOfDayPage);
-        context.writeSetting(Section::Ftp, "FTP BACK", QString());
+        context.writeSetting(Key::Ftp::FtpBack, QString());
         break;
     }
 }

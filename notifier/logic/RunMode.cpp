@@ -7,15 +7,14 @@ std::optional<NotifierJob> ChooseJob(const QString &commandLine, const QString &
     const auto has = [&](const char *job) { return commandLine.contains(QLatin1String(job)); };
     if (!has("-JRV") && !has("-JFTP") && !has("-JWEND") && !has("-JSD") && !has("-JWEB"))
         return std::nullopt;
-    const auto filled = [&](const QString &section, const char *first, const char *second) {
-        return !ReadSetting(section, QLatin1String(first), settingsPath).isEmpty() &&
-               !ReadSetting(section, QLatin1String(second), settingsPath).isEmpty();
+    const auto filled = [&](const SettingKey &first, const SettingKey &second) {
+        return !ReadSetting(first, settingsPath).isEmpty() && !ReadSetting(second, settingsPath).isEmpty();
     };
     if (has("-JSD") || has("-JRV")) {
-        if (!filled(Section::Mail, "USER ID", "USER CODE"))
+        if (!filled(Key::Mail::UserId, Key::Mail::UserCode))
             return std::nullopt;
     } else if (has("-JWEND") || has("-JFTP")) {
-        if (!filled(Section::Ftp, "FTP USER", "FTP CODE"))
+        if (!filled(Key::Ftp::FtpUser, Key::Ftp::FtpCode))
             return std::nullopt;
     }
     if (has("-JRV"))

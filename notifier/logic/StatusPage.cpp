@@ -134,10 +134,8 @@ QString PageName(const QString &installationFolder)
         const QString settings = SettingsPathOf(other);
         if (!QFileInfo::exists(settings))
             continue;
-        const auto filled = [&](const char *key) {
-            return !ReadSettingOnce(Section::Ftp, QLatin1String(key), settings).isEmpty();
-        };
-        if (filled("FTP USER") && filled("FTP CODE") && filled("DOMAIN"))
+        const auto filled = [&](const SettingKey &key) { return !ReadSettingOnce(key, settings).isEmpty(); };
+        if (filled(Key::Ftp::FtpUser) && filled(Key::Ftp::FtpCode) && filled(Key::Ftp::Domain))
             return QStringLiteral("annai.htm");
     }
     return QStringLiteral("index.htm");
@@ -151,19 +149,19 @@ QString BuildStatusPage(const NotifierContext &context)
         ReadResult::Ok)
         return QStringLiteral("index.htm");
     const QDateTime now = context.now();
-    if (PageIsFresh(context.setting(Section::Ftp, "FTP BACK"), now.time()))
+    if (PageIsFresh(context.setting(Key::Ftp::FtpBack), now.time()))
         return QStringLiteral("index.htm");
     PageTexts texts;
     texts.calledNumbers = CalledNumbersText(TodayListPath(folder));
-    context.writeSetting(Section::Ftp, "FTP BACK", now.toString(QStringLiteral("HH:mm:ss")));
-    texts.colour = PageColour(context.setting(Section::Rudodo1, "SHOP COLOR"));
+    context.writeSetting(Key::Ftp::FtpBack, now.toString(QStringLiteral("HH:mm:ss")));
+    texts.colour = PageColour(context.setting(Key::Rudodo1::ShopColor));
     texts.now = now;
-    texts.shopName = context.setting(Section::Rudodo1, "USER NAME");
-    texts.pageName = context.setting(Section::Ftp, "FTP MSSG0");
-    for (const char *key : {"FTP MSSG1", "FTP MSSG2", "FTP MSSG3", "FTP MSSG4"})
-        texts.messages << context.setting(Section::Ftp, key);
-    texts.telephone = context.setting(Section::Ftp, "FTP MSSG5");
-    texts.displayMessage = context.setting(Section::Display, "MSSG 2");
+    texts.shopName = context.setting(Key::Rudodo1::UserName);
+    texts.pageName = context.setting(Key::Ftp::FtpMssg0);
+    for (int line = 1; line <= 4; ++line)
+        texts.messages << context.setting(Key::FtpPageText(line));
+    texts.telephone = context.setting(Key::Ftp::FtpMssg5);
+    texts.displayMessage = context.setting(Key::Display::Mssg2);
     const QString pageName = PageName(folder);
     ReplaceFileAtomically(ResolvePath(JoinPath(folder, pageName)),
                           toCp932(FillPageTemplate(fromCp932(pageTemplate), texts)));

@@ -79,10 +79,10 @@ void Announcer::takeNewRequests()
 QString Announcer::phrase()
 {
     const QString settings = SettingsPathOf(m_installationFolder);
-    const QString phrase = ReadSettingOnce(Section::Rudodo1, QStringLiteral("CALL TALK"), settings);
+    const QString phrase = ReadSettingOnce(Key::Rudodo1::CallTalk, settings);
     if (!phrase.isEmpty())
         return phrase;
-    WriteSetting(Section::Rudodo1, QStringLiteral("CALL TALK"), kDefaultPhrase, settings);
+    WriteSetting(Key::Rudodo1::CallTalk, kDefaultPhrase, settings);
     return kDefaultPhrase;
 }
 
