@@ -3,6 +3,7 @@
 #include "files/PathResolver.h"
 #include "gui/QtMessagePrompt.h"
 #include "gui/WindowPlacement.h"
+#include "installation/Installation.h"
 #include "platform/ProgramStart.h"
 #include "platform/SoundPlayer.h"
 #include "platform/TerminationSignals.h"
@@ -22,8 +23,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     UseJapaneseQtTexts();
 
-    for (const char *folder : {"temp", "log", "pda", "pda/cab"})
-        EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)));
+    Installation(installationFolder).ensureFolders();
     // Reset also on a refused start: the station must not end because of an old request.
     WriteSetting(Key::User::SExit, QStringLiteral("0"), SettingsPathOf(installationFolder));
 

@@ -8,7 +8,7 @@ import re
 import sys
 
 LEVELS = {"text": 0, "diagnostics": 0, "files": 1, "settings": 2, "platform": 2, "daylist": 3, "exchange": 4,
-          "gui": 5}
+          "installation": 5, "gui": 6}
 root = pathlib.Path(__file__).resolve().parent.parent / "common"
 include = re.compile(r'#include "([a-z]+)/[A-Za-z]+\.h"')
 wrong = []

@@ -9,6 +9,7 @@
 #include "exchange/HandOverFile.h"
 #include "files/AtomicFile.h"
 #include "files/PathResolver.h"
+#include "installation/Installation.h"
 #include "platform/ProgramStart.h"
 #include "platform/SoundPlayer.h"
 #include "settings/IniRedWrt.h"
@@ -126,7 +127,7 @@ void CallOperations::announcePendingCall()
         m_services.launch(QStringLiteral("voicer"), QStringLiteral("-zorv"));
         return;
     }
-    const QString chime = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("chime.wav")));
+    const QString chime = Installation(m_services.installationFolder).chime();
     if (QFileInfo::exists(chime))
         m_services.playSound(chime);
 }

@@ -5,6 +5,7 @@
 #include "daylist/ReceptionList.h"
 #include "files/FolderListing.h"
 #include "files/PathResolver.h"
+#include "installation/Installation.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 #include "text/TextEncoding.h"
@@ -108,7 +109,7 @@ HandheldExchange::HandheldExchange(StationServices services, LockWaiter waiter)
 
 QString HandheldExchange::exchangeFolder() const
 {
-    return ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("pda")));
+    return Installation(m_services.installationFolder).exchangeFolder();
 }
 
 void HandheldExchange::answer(const QString &listedName, const QString &baseName, bool carriedOut) const
@@ -204,7 +205,7 @@ void HandheldExchange::announce(const QString &number) const
         m_services.launch(QStringLiteral("voicer"), QStringLiteral("-zorv"));
         return;
     }
-    const QString chime = ResolvePath(JoinPath(m_services.installationFolder, QStringLiteral("chime.wav")));
+    const QString chime = Installation(m_services.installationFolder).chime();
     if (QFileInfo::exists(chime))
         m_services.playSound(chime);
 }

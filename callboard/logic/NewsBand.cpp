@@ -3,6 +3,7 @@
 #include "files/FileAttributes.h"
 #include "files/FolderListing.h"
 #include "files/PathResolver.h"
+#include "installation/Installation.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 #include "text/TextEncoding.h"
@@ -101,9 +102,8 @@ void CleanOldFiles(const QString &installationFolder, const QDate &today)
 {
     constexpr int kDayListDays = 180;
     constexpr int kLogDays = 7;
-    if (!deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Temp"))),
-                         QStringLiteral("*.tmp"), kDayListDays, today))
+    const Installation installation(installationFolder);
+    if (!deleteOlderThan(installation.listFolder(), QStringLiteral("*.tmp"), kDayListDays, today))
         return;
-    deleteOlderThan(ResolvePath(JoinPath(installationFolder, QStringLiteral("Log"))), QStringLiteral("*.log"),
-                    kLogDays, today);
+    deleteOlderThan(installation.logFolder(), QStringLiteral("*.log"), kLogDays, today);
 }

@@ -6,6 +6,7 @@
 #include "files/FolderListing.h"
 #include "files/PathResolver.h"
 #include "files/StoreFailures.h"
+#include "installation/Installation.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 
@@ -24,10 +25,8 @@ struct DefaultValue
 
 bool PrepareStationFolders(const QString &installationFolder, QString *error)
 {
-    for (const char *folder : {"temp", "log", "pda", "pda/cab"}) {
-        if (!EnsureFolder(JoinPath(installationFolder, QString::fromLatin1(folder)), error))
-            return false;
-    }
+    if (!Installation(installationFolder).ensureFolders(error))
+        return false;
     // A day's list and the settings take some ten kilobytes: a disk without room for a
     // few of them would lose every call.
     constexpr qint64 kRoomNeeded = 256 * 1024;

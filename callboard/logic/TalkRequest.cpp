@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/PathResolver.h"
+#include "installation/Installation.h"
 #include "text/NumericValue.h"
 #include "text/TextEncoding.h"
 
@@ -10,6 +11,6 @@ bool WriteTalkRequest(const QString &installationFolder, const QString &number)
     const QString trimmed = number.trimmed();
     if (!IsDigitsOfLength(trimmed, 3))
         return false;
-    const QString path = ResolvePath(JoinPath(installationFolder, trimmed + QStringLiteral(".talk")));
+    const QString path = Installation(installationFolder).talkRequest(trimmed);
     return ReplaceFileNotFollowingLinks(path, toCp932(trimmed) + "\r\n");
 }

@@ -67,7 +67,8 @@ QLabel *textLabel(QWidget *parent, const QString &family, Qt::Alignment alignmen
 } // namespace
 
 Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
-    : QWidget(parent), m_services(services), m_operations(services), m_placement(kCanvas)
+    : QWidget(parent), m_services(services), m_settings(SettingsPathOf(services.installationFolder)),
+      m_operations(services), m_placement(kCanvas)
 {
     setObjectName(QStringLiteral("Rudodo_Display"));
     setWindowTitle(QStringLiteral("番号案内表示"));
@@ -77,12 +78,12 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
 
     // Opening: everything empty and hidden until the first tick fills it in.
     const QString settings = SettingsPathOf(m_services.installationFolder);
-    m_shopName->setText(setting(Key::Rudodo1::UserName));
-    paint(m_shopName, ShopColour(NumericValue(setting(Key::Rudodo1::ShopColor))), Qt::white);
+    m_shopName->setText(m_settings.text(Key::Rudodo1::UserName));
+    paint(m_shopName, ShopColour(NumericValue(m_settings.text(Key::Rudodo1::ShopColor))), Qt::white);
     WriteSetting(Key::Ftp::FtpBack, QString(), settings);
-    m_messageLine->setCaption(setting(Key::Display::Mssg2));
+    m_messageLine->setCaption(m_settings.text(Key::Display::Mssg2));
     m_messageLine->restartAnimation();
-    m_fixedMessage->setText(setting(Key::Display::Mssg3));
+    m_fixedMessage->setText(m_settings.text(Key::Display::Mssg3));
     showCallPanel(false);
     for (QWidget *widget : {static_cast<QWidget *>(m_timeText), static_cast<QWidget *>(m_countText),
                             static_cast<QWidget *>(m_countTitle)})
@@ -237,11 +238,6 @@ void Rudodo_Display::setPlaces(PictureLabel *const *places, int count, const QSt
         places[index]->setPicture(picture(names[index]), names[index]);
 }
 
-QString Rudodo_Display::setting(const SettingKey &key) const
-{
-    return ReadSetting(key, SettingsPathOf(m_services.installationFolder));
-}
-
 void Rudodo_Display::resizeEvent(QResizeEvent *event)
 {
     m_placement.apply(size());
@@ -301,7 +297,7 @@ void Rudodo_Display::finishListTick()
 
 void Rudodo_Display::updateWaitingPanels()
 {
-    const long long machi = NumericValue(setting(Key::Display::Machi));
+    const long long machi = NumericValue(m_settings.text(Key::Display::Machi));
     const bool showTime = HasBit(machi, MachiBit::WaitingTime);
     const bool showCount = !showTime && HasBit(machi, MachiBit::WaitingCount);
     for (auto *place : m_timeDigits)
@@ -315,14 +311,14 @@ void Rudodo_Display::updateWaitingPanels()
     m_countText->setVisible(showCount);
 
     if (showTime) {
-        const QString timeCalc = setting(Key::Display::TimeCalc);
+        const QString timeCalc = m_settings.text(Key::Display::TimeCalc);
         if (timeCalc != m_lastWaitingTimeText) {
             m_lastWaitingTimeText = timeCalc;
             const long long fixed = NumericValue(timeCalc);
             drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
         }
     } else if (showCount) {
-        const QString count = setting(Key::Display::MachCont);
+        const QString count = m_settings.text(Key::Display::MachCont);
         if (count != m_lastWaitingCountText) {
             m_lastWaitingCountText = count;
             const DigitPlaces places = WaitingCountPlaces(count);
@@ -339,7 +335,7 @@ void Rudodo_Display::drawWaitingTime(long long minutes)
 
 void Rudodo_Display::refresh(const QString &listPath)
 {
-    QString counterWord = setting(Key::Display::Counter).trimmed();
+    QString counterWord = m_settings.text(Key::Display::Counter).trimmed();
     if (counterWord.isEmpty()) {
         counterWord = QStringLiteral("番窓口");
         WriteSetting(Key::Display::Counter, counterWord, SettingsPathOf(m_services.installationFolder));
@@ -355,7 +351,7 @@ void Rudodo_Display::refresh(const QString &listPath)
     const DisplaySnapshot snapshot = TakeSnapshot(ReadListRecords(listPath), m_services.now());
     m_rotation.setRecentCalls(snapshot.recent);
 
-    const bool descending = NumericValue(setting(Key::Display::Numb)) == 1;
+    const bool descending = NumericValue(m_settings.text(Key::Display::Numb)) == 1;
     const GridTexts texts = LayOutCalledNumbers(snapshot.called, descending);
     // Only the places whose number changed are drawn again.
     for (int place = 0; place < kGridPlaces; ++place)
@@ -365,8 +361,8 @@ void Rudodo_Display::refresh(const QString &listPath)
     // One figure for the averaging method: the average of the latest waits, drawn here
     // and kept by the list timer.
     m_waitingAverage = AverageWaitMinutes(snapshot.waitSamples);
-    if (NumericValue(setting(Key::Display::Machi)) & 1) {
-        const long long fixed = NumericValue(setting(Key::Display::TimeCalc));
+    if (NumericValue(m_settings.text(Key::Display::Machi)) & 1) {
+        const long long fixed = NumericValue(m_settings.text(Key::Display::TimeCalc));
         drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
     }
 
@@ -405,7 +401,7 @@ void Rudodo_Display::clockTick()
         m_minute->setText(now.toString(QStringLiteral("mm")));
     m_colon->setText(now.second() % 2 ? QStringLiteral(":") : QString());
 
-    const auto tick = m_rotation.tick(NumericValue(setting(Key::Display::CallTime)));
+    const auto tick = m_rotation.tick(NumericValue(m_settings.text(Key::Display::CallTime)));
     if (tick.draw)
         drawCallPanel(*tick.draw);
     if (tick.visible != m_callPanelShown)
@@ -415,8 +411,8 @@ void Rudodo_Display::clockTick()
 
     if (m_webRefreshCounter > kWebRefreshEvery) {
         m_webRefreshCounter = 0;
-        if (!setting(Key::Ftp::FtpUser).isEmpty() && !setting(Key::Ftp::FtpCode).isEmpty() &&
-            !setting(Key::Ftp::Domain).isEmpty())
+        if (!m_settings.text(Key::Ftp::FtpUser).isEmpty() && !m_settings.text(Key::Ftp::FtpCode).isEmpty() &&
+            !m_settings.text(Key::Ftp::Domain).isEmpty())
             m_services.launch(QStringLiteral("notifier"), QStringLiteral("-JFTP"));
     }
     ++m_webRefreshCounter;
@@ -433,7 +429,7 @@ bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
 void Rudodo_Display::foregroundTick()
 {
     // A dialog or message box of our own is open: it keeps the front.
-    if (!HasBit(NumericValue(setting(Key::User::Form)), FormBit::Keypad) &&
+    if (!HasBit(NumericValue(m_settings.text(Key::User::Form)), FormBit::Keypad) &&
         !QApplication::activeModalWidget()) {
         if (const auto active = CurrentActiveWindow()) {
             if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {

@@ -6,6 +6,7 @@
 #include "ScaledPlacement.h"
 #include "files/FileTimes.h"
 #include "settings/SettingKeys.h"
+#include "settings/Settings.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -64,9 +65,9 @@ private:
     void showCallPanel(bool shown);
     void drawCallPanel(const RecentCall &call);
     void keepMaximised();
-    QString setting(const SettingKey &key) const;
 
     StationServices m_services;
+    Settings m_settings;
     CallOperations m_operations;
     CallPanelRotation m_rotation;
     ScaledPlacement m_placement;

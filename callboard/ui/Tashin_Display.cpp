@@ -6,6 +6,7 @@
 #include "files/ChangeWatch.h"
 #include "files/PathResolver.h"
 #include "gui/WindowPlacement.h"
+#include "installation/Installation.h"
 #include "platform/MessagePrompt.h"
 #include "platform/TerminationSignals.h"
 #include "settings/FormBits.h"
@@ -20,6 +21,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -48,7 +50,7 @@ const QString Tashin_Display::kCaption = QStringLiteral("番号呼出");
 
 Tashin_Display::Tashin_Display(FrameServices services)
     : m_services(std::move(services)), m_folder(m_services.station.installationFolder),
-      m_handheld(m_services.station, LockWaiter::eventLoop()),
+      m_settings(SettingsPathOf(m_folder)), m_handheld(m_services.station, LockWaiter::eventLoop()),
       m_hostFollower(m_services.station, LockWaiter::eventLoop()), m_news(m_folder)
 {
     setObjectName(QStringLiteral("Tashin_Display"));
@@ -84,14 +86,12 @@ Tashin_Display::Tashin_Display(FrameServices services)
     connect(&m_tickerTimer, &QTimer::timeout, this, &Tashin_Display::newsTick);
 }
 
-QString Tashin_Display::setting(const SettingKey &key) const
+void Tashin_Display::store(const SettingKey &key, const QString &value) const
 {
-    return ReadSetting(key, SettingsPathOf(m_folder));
-}
-
-bool Tashin_Display::write(const SettingKey &key, const QString &value) const
-{
-    return WriteSetting(key, value, SettingsPathOf(m_folder)) != 0;
+    // The station goes on: a key that could not be stored is tried again at its next use,
+    // and the store layer has said why on stderr.
+    if (!m_settings.write(key, value))
+        std::fprintf(stderr, "callboard: %s not stored\n", QString(key.name).toLocal8Bit().constData());
 }
 
 void Tashin_Display::inform(const QString &text, const QString &title)
@@ -102,16 +102,16 @@ void Tashin_Display::inform(const QString &text, const QString &title)
 
 bool Tashin_Display::connectToHost(QString &hostFolder)
 {
-    hostFolder = setting(Key::Table::Host).trimmed();
+    hostFolder = m_settings.text(Key::Table::Host).trimmed();
     if (hostFolder.isEmpty())
         return true; // stand-alone
     m_services.waitForHost();
-    hostFolder = setting(Key::Table::Host).trimmed();
+    hostFolder = m_settings.text(Key::Table::Host).trimmed();
     if (IsValidHostFolder(hostFolder))
         return true;
     inform(QStringLiteral("接続先設定を行って下さい。　"));
     m_services.chooseHost();
-    hostFolder = setting(Key::Table::Host).trimmed();
+    hostFolder = m_settings.text(Key::Table::Host).trimmed();
     if (hostFolder.isEmpty())
         return false;
     if (!IsValidHostFolder(hostFolder)) {
@@ -140,18 +140,18 @@ bool Tashin_Display::startUp(const QString &commandLine)
         m_endingWithoutWork = true;
         return false;
     }
-    write(Key::Display::MachCont, QStringLiteral("0"));
-    write(Key::User::SExit, QStringLiteral("0"));
+    store(Key::Display::MachCont, QStringLiteral("0"));
+    store(Key::User::SExit, QStringLiteral("0"));
     // Only this program takes "MLOCK", and only one copy runs: a "1" found now was left by
     // a crash and would keep the notifier off the list for ever.
-    write(Key::User::Mlock, QStringLiteral("0"));
+    store(Key::User::Mlock, QStringLiteral("0"));
     SettleDayKey(m_folder, hostFolder, m_services.today());
     m_hostFollower.setCurrentHost(hostFolder);
     CleanOldFiles(m_folder, m_services.today());
     SetFormBit(SettingsPathOf(m_folder), FormBit::Display, true);
-    m_band->setCaption(setting(Key::Display::Mssg1).trimmed());
+    m_band->setCaption(m_settings.text(Key::Display::Mssg1).trimmed());
 
-    if (setting(Key::User::KAnnai) == u"1")
+    if (m_settings.text(Key::User::KAnnai) == u"1")
         m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
 
     m_display = new Rudodo_Display(m_services.station);
@@ -170,7 +170,7 @@ bool Tashin_Display::startUp(const QString &commandLine)
     m_tickerTimer.start();
 
     // A command file of a handheld terminal is answered at once, not at the next tick.
-    const QString exchange = JoinPath(m_folder, QStringLiteral("pda"));
+    const QString exchange = Installation(m_folder).exchangeFolder();
     auto *watch = new ChangeWatch([exchange] { return QStringList{exchange}; }, this);
     connect(watch, &ChangeWatch::changed, this, [this] {
         if (!m_inExitTick && m_exitTimer.isActive())
@@ -182,16 +182,16 @@ bool Tashin_Display::startUp(const QString &commandLine)
 void Tashin_Display::placeOnScreen()
 {
     const QList<QScreen *> screens = screensInOrder();
-    const long long choice = NumericValue(setting(Key::User::MAnnai));
+    const long long choice = NumericValue(m_settings.text(Key::User::MAnnai));
     QScreen *screen =
         (choice == 1 || choice == 2) && choice < screens.size() ? screens[choice] : screens.value(0, nullptr);
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     // What the display may use: the desktop's free area, less the keypad's column when the
     // keypad shares this screen (it opens on the primary one).
     QRect usable = screen ? screen->availableGeometry() : area;
-    if (setting(Key::User::KAnnai) == u"1" && screen == QGuiApplication::primaryScreen())
+    if (m_settings.text(Key::User::KAnnai) == u"1" && screen == QGuiApplication::primaryScreen())
         usable.setRight(KeypadColumn(usable).left() - 1);
-    const QString touchImage = setting(Key::Display::TouchImage);
+    const QString touchImage = m_settings.text(Key::Display::TouchImage);
     if (NumericValue(touchImage) == 0) {
         // The whole usable area without a title bar. Not the window manager's full-screen
         // state: that keeps every other window, the keypad and our own questions, below.
@@ -204,8 +204,8 @@ void Tashin_Display::placeOnScreen()
     // quarter of the screen opens at half the screen.
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-    int width = int(NumericValue(setting(Key::User::Width)) * dpiX / kTwipsPerInch);
-    int height = int(NumericValue(setting(Key::User::Height)) * dpiY / kTwipsPerInch);
+    int width = int(NumericValue(m_settings.text(Key::User::Width)) * dpiX / kTwipsPerInch);
+    int height = int(NumericValue(m_settings.text(Key::User::Height)) * dpiY / kTwipsPerInch);
     if (width < area.width() / 4)
         width = area.width() / 2;
     if (height < area.height() / 4)
@@ -239,8 +239,8 @@ void Tashin_Display::exitTick()
     // Handheld commands are taken here before the exit request is looked at.
     m_handheld.scanHandheldCommands();
     m_inExitTick = false;
-    if (NumericValue(setting(Key::User::SExit)) != 0) {
-        write(Key::User::SExit, QStringLiteral("0"));
+    if (NumericValue(m_settings.text(Key::User::SExit)) != 0) {
+        store(Key::User::SExit, QStringLiteral("0"));
         m_mergeTimer.stop();
         m_tickerTimer.stop();
         close();
@@ -271,21 +271,21 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
     m_mergeTimer.stop();
     m_tickerTimer.stop();
     if (!m_endingWithoutWork) {
-        if (setting(Key::Display::TouchImage) == u"1" && !isMinimized()) {
+        if (m_settings.text(Key::Display::TouchImage) == u"1" && !isMinimized()) {
             QScreen *screen = this->screen();
             const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
             const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-            write(Key::User::Width, QString::number(qRound(width() * kTwipsPerInch / dpiX)));
-            write(Key::User::Height, QString::number(qRound(height() * kTwipsPerInch / dpiY)));
+            store(Key::User::Width, QString::number(qRound(width() * kTwipsPerInch / dpiX)));
+            store(Key::User::Height, QString::number(qRound(height() * kTwipsPerInch / dpiY)));
         }
-        if (!setting(Key::Ftp::Domain).isEmpty() && !setting(Key::Ftp::FtpMssge).isEmpty())
+        if (!m_settings.text(Key::Ftp::Domain).isEmpty() && !m_settings.text(Key::Ftp::FtpMssge).isEmpty())
             m_services.station.launch(QStringLiteral("notifier"), QStringLiteral("-JWEND"));
         if (m_displayWindow)
             m_displayWindow->close();
         SetFormBit(SettingsPathOf(m_folder), FormBit::Display, false);
         DeleteLeftoverFiles(m_folder, true);
         // Stopped by the system (a service manager, a logout): no question, no power-off.
-        if (NumericValue(setting(Key::User::SDown)) == 1 && !EndingBySignal()) {
+        if (NumericValue(m_settings.text(Key::User::SDown)) == 1 && !EndingBySignal()) {
             const auto answer = m_services.prompt->ask(
                 {QStringLiteral("シャットダウン"), QStringLiteral("パソコンをシャットダウンします。　　"),
                  MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,

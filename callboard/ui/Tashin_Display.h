@@ -5,6 +5,7 @@
 #include "HostFollower.h"
 #include "NewsBand.h"
 #include "settings/SettingKeys.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -60,12 +61,12 @@ private:
     void exitTick();
     void mergeTick();
     void newsTick();
+    void store(const SettingKey &key, const QString &value) const;
     void inform(const QString &text, const QString &title = kCaption);
-    QString setting(const SettingKey &key) const;
-    bool write(const SettingKey &key, const QString &value) const;
 
     FrameServices m_services;
     QString m_folder;
+    Settings m_settings;
     HandheldExchange m_handheld;
     HostFollower m_hostFollower;
     NewsBand m_news;

@@ -88,6 +88,7 @@ const QString Rudodo_Bango::kTitle = QStringLiteral("番号管理");
 
 Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
+      m_settings(SettingsPathOf(m_services.installationFolder)),
       m_entry({[this](const QString &code) { handOver(code); },
                [this](bool held) {
                    WriteSetting(Key::User::Plock, held ? QStringLiteral("1") : QString(),
@@ -318,11 +319,6 @@ void Rudodo_Bango::handOver(const QString &code)
         m_stationReminderDue = true;
 }
 
-QString Rudodo_Bango::setting(const SettingKey &key) const
-{
-    return ReadSetting(key, SettingsPathOf(m_services.installationFolder));
-}
-
 void Rudodo_Bango::refreshTick()
 {
     const QString settings = SettingsPathOf(m_services.installationFolder);
@@ -335,8 +331,8 @@ void Rudodo_Bango::refreshTick()
             rebuildBoard();
         }
     }
-    m_waitingRow->setVisible(NumericValue(setting(Key::Display::Machi)) & 1);
-    if (!HasBit(NumericValue(setting(Key::User::Form)), FormBit::Keypad))
+    m_waitingRow->setVisible(NumericValue(m_settings.text(Key::Display::Machi)) & 1);
+    if (!HasBit(NumericValue(m_settings.text(Key::User::Form)), FormBit::Keypad))
         changeFormBit(true);
 
     // The keypad lives in the window manager's "above" layer, so it stays visible beside
@@ -360,7 +356,7 @@ void Rudodo_Bango::rebuildBoard()
         numbers.append({int(NumericValue(record.trimmed(ListRecord::Number))),
                         status.isEmpty() ? BoardState::Waiting : BoardState::Called});
     }
-    const Board board = LayOutBoard(numbers, NumericValue(setting(Key::Display::Numb)) == 1);
+    const Board board = LayOutBoard(numbers, NumericValue(m_settings.text(Key::Display::Numb)) == 1);
     for (int cell = 0; cell < kBoardCells; ++cell) {
         m_board[cell]->setText(board[cell].text);
         const BoardState state = board[cell].state;
@@ -372,7 +368,7 @@ void Rudodo_Bango::rebuildBoard()
 
 void Rudodo_Bango::loadWaitingTime()
 {
-    QString value = setting(Key::Display::TimeCalc);
+    QString value = m_settings.text(Key::Display::TimeCalc);
     if (NumericValue(value) <= 0)
         value = QStringLiteral(" 10");
     const QString shown = QString::number(NumericValue(value)).rightJustified(3, u' ');

@@ -2,7 +2,7 @@
 
 #include "KeypadEntry.h"
 #include "files/FileTimes.h"
-#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -53,9 +53,9 @@ private:
     void rebuildBoard();
     void loadWaitingTime();
     void waitingTimeChosen(int index);
-    QString setting(const SettingKey &key) const;
 
     Services m_services;
+    Settings m_settings;
     ScannerInput *m_scanner = nullptr; // set up before any button can be pressed
     KeypadEntry m_entry;
     QTimer m_refreshTimer;

@@ -4,6 +4,7 @@
 #include "files/FileTimes.h"
 #include "files/FolderListing.h"
 #include "files/PathResolver.h"
+#include "installation/Installation.h"
 #include "platform/ProgramStart.h"
 #include "platform/SoundPlayer.h"
 #include "text/DayNumbers.h"
@@ -238,6 +239,34 @@ TEST_F(UtilitiesTest, ChimePlaysThroughTheSoundCard)
     for (float sample : samples)
         peak = std::max(peak, std::abs(sample));
     EXPECT_GT(peak, 0.3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InstallationTest, EveryPathOfTheLayout)
+{
+    QTemporaryDir root;
+    const Installation installation(root.path());
+    QString error;
+    ASSERT_TRUE(installation.ensureFolders(&error)) << error.toStdString();
+    for (const char *folder : {"temp", "log", "pda", "pda/cab"})
+        EXPECT_TRUE(QFileInfo(root.filePath(folder)).isDir()) << folder;
+    // A layout the Windows programs made, with other capitals, is found as it stands.
+    QDir(root.path()).rename("log", "Log");
+    WriteBytes(root.filePath("Chime.WAV"), "RIFF");
+    const Settings settings = installation.settings();
+    ASSERT_TRUE(settings.write(Key::User::Today, "261212"));
+    EXPECT_EQ(settings.number(Key::User::Today), 261212);
+    EXPECT_EQ(installation.settingsFile(), root.filePath("rudodo.ini"));
+    EXPECT_EQ(installation.listFolder(), root.filePath("temp"));
+    EXPECT_EQ(installation.todayList(), root.filePath("temp/261212.tmp"));
+    EXPECT_EQ(installation.handOver(), root.filePath("hkcode.tmp"));
+    EXPECT_EQ(installation.talkRequest(" 012 "), root.filePath("012.talk"));
+    EXPECT_EQ(installation.exchangeFolder(), root.filePath("pda"));
+    EXPECT_EQ(installation.chime(), root.filePath("Chime.WAV"));
+    EXPECT_EQ(installation.logFolder(), root.filePath("Log"));
 }
 
 } // namespace

@@ -39,15 +39,15 @@ bool FtpSession::openFtpSession()
     m_ftp.RemoteHost = servers.ftpHost;
     m_ftp.TlsRequired = m_context.tlsRuleFor(servers.ftpHost) == TlsRule::Required;
     m_ftp.User = servers.webDomain.chopped(std::min<qsizetype>(3, servers.webDomain.size())) +
-                 m_context.setting(Key::Ftp::FtpUser);
-    m_ftp.Password = ServiceValues::FtpPasswordPrefix + m_context.setting(Key::Ftp::FtpCode).right(6);
-    QString mode = m_context.setting(Key::Ftp::FtpMode);
+                 m_context.settings().text(Key::Ftp::FtpUser);
+    m_ftp.Password = ServiceValues::FtpPasswordPrefix + m_context.settings().text(Key::Ftp::FtpCode).right(6);
+    QString mode = m_context.settings().text(Key::Ftp::FtpMode);
     if (mode.isEmpty()) {
         mode = QStringLiteral("PASV");
         m_context.writeSetting(Key::Ftp::FtpMode, mode);
     }
     m_ftp.PassiveFlag = mode.toLower().contains(QStringLiteral("pasv"));
-    QString port = m_context.setting(Key::Ftp::FtpPort);
+    QString port = m_context.settings().text(Key::Ftp::FtpPort);
     if (port.isEmpty()) {
         port = QStringLiteral("21");
         m_context.writeSetting(Key::Ftp::FtpPort, port);

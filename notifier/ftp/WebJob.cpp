@@ -36,15 +36,17 @@ bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
     }
 
     bool passed = false;
-    if (!context.setting(Key::Ftp::FtpUser).isEmpty() && !context.setting(Key::Ftp::FtpCode).isEmpty()) {
+    if (!context.settings().text(Key::Ftp::FtpUser).isEmpty() &&
+        !context.settings().text(Key::Ftp::FtpCode).isEmpty()) {
         const QString pageName = BuildStatusPage(context);
         const QString page = ResolvePath(JoinPath(context.installationFolder, pageName));
         if (endOfDay || test) {
             QByteArray bytes;
-            const QString marker = context.setting(Key::Display::Mssg2);
+            const QString marker = context.settings().text(Key::Display::Mssg2);
             if (ReadWholeFile(page, bytes) == ReadResult::Ok)
-                ReplaceFileAtomically(page, toCp932(ApplyEndMessage(fromCp932(bytes), marker,
-                                                                    context.setting(Key::Ftp::FtpMssge))));
+                ReplaceFileAtomically(page,
+                                      toCp932(ApplyEndMessage(fromCp932(bytes), marker,
+                                                              context.settings().text(Key::Ftp::FtpMssge))));
         }
         if (QFileInfo::exists(page)) {
             FtpSession session(context);

@@ -22,12 +22,12 @@ Intake::Intake(const NotifierContext &context) : m_context(context) {}
 bool Intake::pop3Command(bool test, const QString &command)
 {
     const QString hostText =
-        m_context.mailServerText(m_context.servers.pop3Host, m_context.setting(Key::Mail::PortPop3));
-    QString domain = m_context.setting(Key::Mail::Domain);
+        m_context.mailServerText(m_context.servers.pop3Host, m_context.settings().text(Key::Mail::PortPop3));
+    QString domain = m_context.settings().text(Key::Mail::Domain);
     if (test && (m_context.servers.pop3Host.isEmpty() || domain.isEmpty()))
         domain = m_context.servers.mailDomain;
-    const QString account = m_context.setting(Key::Mail::UserId) + u'@' + domain;
-    const QString password = MailPassword(hostText, m_context.setting(Key::Mail::UserCode));
+    const QString account = m_context.settings().text(Key::Mail::UserId) + u'@' + domain;
+    const QString password = MailPassword(hostText, m_context.settings().text(Key::Mail::UserCode));
     const auto result = m_context.mail.rcvMail(hostText, account, password, command);
     if (const auto *entries = std::get_if<QStringList>(&result)) {
         if (command.contains(QStringLiteral("LIST")))
@@ -47,7 +47,7 @@ bool Intake::pop3Command(bool test, const QString &command)
 
 void Intake::receiveApplications()
 {
-    if (m_context.setting(Key::User::Today).trimmed().isEmpty() ||
+    if (m_context.settings().text(Key::User::Today).trimmed().isEmpty() ||
         !QFileInfo::exists(TodayListPath(m_context.installationFolder)))
         return;
     m_listing.clear();

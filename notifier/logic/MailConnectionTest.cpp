@@ -18,7 +18,7 @@ void inform(const NotifierContext &context, const QString &text)
 
 bool RunMailConnectionTest(const NotifierContext &context)
 {
-    const QString address = context.setting(Key::Mail::UserId) + u'@' + context.servers.mailDomain;
+    const QString address = context.settings().text(Key::Mail::UserId) + u'@' + context.servers.mailDomain;
     const auto start = context.prompt->ask(
         {QStringLiteral("接続確認"),
          QStringLiteral("メールの接続テストを行います。　　\n\nウィルス駆除ソフト及び、ファイヤウォール等が警"

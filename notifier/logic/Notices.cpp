@@ -22,12 +22,13 @@ struct SendingAccount
 SendingAccount sendingAccount(const NotifierContext &context, NoticeKind kind)
 {
     SendingAccount account;
-    account.hostText = context.mailServerText(context.servers.smtpHost, context.setting(Key::Mail::PortSmpt));
-    QString domain = context.setting(Key::Mail::Domain);
+    account.hostText =
+        context.mailServerText(context.servers.smtpHost, context.settings().text(Key::Mail::PortSmpt));
+    QString domain = context.settings().text(Key::Mail::Domain);
     if (kind == NoticeKind::Test && (context.servers.smtpHost.isEmpty() || domain.isEmpty()))
         domain = context.servers.mailDomain;
-    account.sender = context.setting(Key::Mail::UserId) + u'@' + domain;
-    const QString password = MailPassword(account.hostText, context.setting(Key::Mail::UserCode));
+    account.sender = context.settings().text(Key::Mail::UserId) + u'@' + domain;
+    const QString password = MailPassword(account.hostText, context.settings().text(Key::Mail::UserCode));
     account.senderAndLogin = account.sender + u'\t' + account.sender + u':' + password;
     return account;
 }
@@ -37,19 +38,22 @@ SendingAccount sendingAccount(const NotifierContext &context, NoticeKind kind)
 ComposedNotice ComposeNotice(const NotifierContext &context, NoticeKind kind, const QString &number)
 {
     QString pageLine;
-    const QString webDomain = context.setting(Key::Ftp::Domain);
+    const QString webDomain = context.settings().text(Key::Ftp::Domain);
     if (!webDomain.isEmpty())
         pageLine = kLineEnd + QStringLiteral("http://www.") + webDomain + QStringLiteral("/web/") +
-                   context.setting(Key::Mail::UserId) + QStringLiteral("/ からも順番をご覧いただけます");
+                   context.settings().text(Key::Mail::UserId) +
+                   QStringLiteral("/ からも順番をご覧いただけます");
     ComposedNotice notice;
     switch (kind) {
     case NoticeKind::Registered:
         notice.subject = number + QStringLiteral("番の方へ");
-        notice.body = context.setting(Key::Mail::Mssg1) + context.setting(Key::Mail::Mssg2) + pageLine;
+        notice.body =
+            context.settings().text(Key::Mail::Mssg1) + context.settings().text(Key::Mail::Mssg2) + pageLine;
         break;
     case NoticeKind::Approach:
         notice.subject = number + QStringLiteral("番の方へお知らせ");
-        notice.body = context.setting(Key::Mail::Mssg3) + context.setting(Key::Mail::Mssg4) + pageLine;
+        notice.body =
+            context.settings().text(Key::Mail::Mssg3) + context.settings().text(Key::Mail::Mssg4) + pageLine;
         break;
     case NoticeKind::Refused:
         notice.subject = QStringLiteral("お知らせ");
@@ -69,8 +73,9 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
     const SendingAccount account = sendingAccount(context, kind);
     const ComposedNotice notice = ComposeNotice(context, kind, number);
     QString recipients = recipient;
-    const QString copy = context.setting(Key::Mail::CcMail);
-    if (NumericValue(context.setting(Key::Mail::CcType)) == 1 && !copy.isEmpty() && copy.contains(u'@'))
+    const QString copy = context.settings().text(Key::Mail::CcMail);
+    if (NumericValue(context.settings().text(Key::Mail::CcType)) == 1 && !copy.isEmpty() &&
+        copy.contains(u'@'))
         recipients += QStringLiteral("\tbcc\t") + copy;
     if (kind != NoticeKind::Test &&
         (recipient == account.sender || recipients.contains(QStringLiteral("DAEMON@"))))
@@ -78,7 +83,7 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
 
     const QString error =
         context.mail.sendMail(account.hostText, recipients, account.senderAndLogin, notice.subject,
-                              notice.body, context.setting(Key::Rudodo1::UserName));
+                              notice.body, context.settings().text(Key::Rudodo1::UserName));
     if (error.isEmpty())
         return false;
     context.log(QStringLiteral("SND:") + error);
@@ -119,7 +124,7 @@ void CountNoticeSent(const NotifierContext &context, const QString &key)
     const auto lock = ListLock::takeAfterWait(context.settingsPath(), context.waiter);
     if (!lock)
         return;
-    if (context.setting(Key::User::Today).trimmed().isEmpty())
+    if (context.settings().text(Key::User::Today).trimmed().isEmpty())
         return;
     UpdateList(TodayListPath(context.installationFolder), false,
                [&](const QByteArray &text) -> std::optional<QByteArray> {

@@ -8,11 +8,6 @@ QString NotifierContext::settingsPath() const
     return SettingsPathOf(installationFolder);
 }
 
-QString NotifierContext::setting(const SettingKey &key) const
-{
-    return ReadSetting(key, settingsPath());
-}
-
 void NotifierContext::writeSetting(const SettingKey &key, const QString &value) const
 {
     WriteSetting(key, value, settingsPath());
@@ -25,7 +20,7 @@ void NotifierContext::log(const QString &message) const
 
 TlsRule NotifierContext::tlsRuleFor(const QString &host) const
 {
-    return TlsRuleFor(host, setting(Key::Notifier::PlainLogin).trimmed() == u"1");
+    return TlsRuleFor(host, settings().text(Key::Notifier::PlainLogin).trimmed() == u"1");
 }
 
 QString NotifierContext::mailServerText(const QString &host, const QString &port) const

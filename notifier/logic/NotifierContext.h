@@ -4,7 +4,7 @@
 #include "TlsRule.h"
 #include "daylist/ListLock.h"
 #include "platform/MessagePrompt.h"
-#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,7 +42,7 @@ struct NotifierContext
     std::function<bool(bool test, bool endOfDay)> webJob;
 
     QString settingsPath() const;
-    QString setting(const SettingKey &key) const;
+    Settings settings() const { return Settings(settingsPath()); }
     void writeSetting(const SettingKey &key, const QString &value) const;
     void log(const QString &message) const;
     // Whether a login to `host` must go through TLS ("PLAIN LOGIN" of [NOTIFIER]).

@@ -48,7 +48,7 @@ bool takeOutHandled(const QString &path, const QByteArray &read, qsizetype handl
 
 void SendApproachNotices(const NotifierContext &context)
 {
-    if (NumericValue(context.setting(Key::User::MConct)) != 0)
+    if (NumericValue(context.settings().text(Key::User::MConct)) != 0)
         return;
     const QString path = ResolvePath(JoinPath(context.installationFolder, QStringLiteral("sender.tmp")));
     while (!TerminationRequested()) {

@@ -149,19 +149,19 @@ QString BuildStatusPage(const NotifierContext &context)
         ReadResult::Ok)
         return QStringLiteral("index.htm");
     const QDateTime now = context.now();
-    if (PageIsFresh(context.setting(Key::Ftp::FtpBack), now.time()))
+    if (PageIsFresh(context.settings().text(Key::Ftp::FtpBack), now.time()))
         return QStringLiteral("index.htm");
     PageTexts texts;
     texts.calledNumbers = CalledNumbersText(TodayListPath(folder));
     context.writeSetting(Key::Ftp::FtpBack, now.toString(QStringLiteral("HH:mm:ss")));
-    texts.colour = PageColour(context.setting(Key::Rudodo1::ShopColor));
+    texts.colour = PageColour(context.settings().text(Key::Rudodo1::ShopColor));
     texts.now = now;
-    texts.shopName = context.setting(Key::Rudodo1::UserName);
-    texts.pageName = context.setting(Key::Ftp::FtpMssg0);
+    texts.shopName = context.settings().text(Key::Rudodo1::UserName);
+    texts.pageName = context.settings().text(Key::Ftp::FtpMssg0);
     for (int line = 1; line <= 4; ++line)
-        texts.messages << context.setting(Key::FtpPageText(line));
-    texts.telephone = context.setting(Key::Ftp::FtpMssg5);
-    texts.displayMessage = context.setting(Key::Display::Mssg2);
+        texts.messages << context.settings().text(Key::FtpPageText(line));
+    texts.telephone = context.settings().text(Key::Ftp::FtpMssg5);
+    texts.displayMessage = context.settings().text(Key::Display::Mssg2);
     const QString pageName = PageName(folder);
     ReplaceFileAtomically(ResolvePath(JoinPath(folder, pageName)),
                           toCp932(FillPageTemplate(fromCp932(pageTemplate), texts)));
