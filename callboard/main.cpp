@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!settingsOnly) {
-        DeleteLeftoverFiles(installationFolder, false);
+        DeleteLeftoverFiles(installationFolder, Leftovers::AtStart);
         RemoveInterruptedWrites(installationFolder, QDateTime::currentDateTime());
         // Files are judged by the file system's own clock.
         SetAsideCodesOfAnotherDay(installationFolder, QDate::currentDate());

@@ -79,8 +79,8 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
     const QStringList lines = handOver->lines();
     QStringList calledNumbers;
     bool noted = true;
-    const UpdateResult stored =
-        UpdateList(listPath, true, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
+    const UpdateResult stored = UpdateList(
+        listPath, MissingList::IsEmpty, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
             CodeApplication application(loaded, now);
             for (const QString &line : lines)
                 application.apply(line);

@@ -188,7 +188,8 @@ bool HandheldExchange::applyHandheldCommand(const QString &mark, long long count
     };
     if (ReadSetting(Key::User::Today, settings).trimmed().isEmpty())
         return false;
-    if (UpdateList(TodayListPath(m_services.installationFolder), false, change) != UpdateResult::Stored)
+    if (UpdateList(TodayListPath(m_services.installationFolder), MissingList::IsAnError, change) !=
+        UpdateResult::Stored)
         return false;
     // Announced once the list is stored, so that a call that did not reach the list is
     // never heard.

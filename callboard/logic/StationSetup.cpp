@@ -41,7 +41,7 @@ bool PrepareStationFolders(const QString &installationFolder, QString *error)
     return true;
 }
 
-void DeleteLeftoverFiles(const QString &installationFolder, bool pdaFiles)
+void DeleteLeftoverFiles(const QString &installationFolder, Leftovers when)
 {
     const auto deleteMatching = [](const QString &folder, const QString &pattern) {
         QStringList names;
@@ -54,7 +54,7 @@ void DeleteLeftoverFiles(const QString &installationFolder, bool pdaFiles)
     };
     for (const char *pattern : {"news.sjis", "news.txt", "*.talk"})
         deleteMatching(installationFolder, QString::fromLatin1(pattern));
-    if (pdaFiles)
+    if (when == Leftovers::AtEnd)
         deleteMatching(JoinPath(installationFolder, QStringLiteral("pda")), QStringLiteral("*"));
 }
 

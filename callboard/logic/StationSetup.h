@@ -10,8 +10,9 @@
 // folder cannot be created or the disk has no room to store (the start stops then).
 bool PrepareStationFolders(const QString &installationFolder, QString *error);
 
-// Deletes the news files and every talk request; with `pdaFiles` also every file in "pda".
-void DeleteLeftoverFiles(const QString &installationFolder, bool pdaFiles);
+// Deletes the news files and every talk request; at the end of work also every file in "pda".
+enum class Leftovers { AtStart, AtEnd };
+void DeleteLeftoverFiles(const QString &installationFolder, Leftovers when);
 
 // A new installation: no settings file, or a first ticket number of 0 or less.
 bool NeedsFirstRunDefaults(const QString &installationFolder);

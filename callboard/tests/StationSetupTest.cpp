@@ -46,10 +46,10 @@ TEST_F(StationSetupTest, FoldersAndLeftovers)
         EXPECT_TRUE(QFileInfo(folder.filePath(name)).isDir()) << name;
     for (const char *name : {"news.sjis", "NEWS.TXT", "012.talk", "pda/a.snd", "pda/b.ack", "keep.txt"})
         WriteBytes(folder.filePath(name), "x");
-    DeleteLeftoverFiles(folder.path(), false);
+    DeleteLeftoverFiles(folder.path(), Leftovers::AtStart);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"keep.txt"});
     EXPECT_EQ(QDir(folder.filePath("pda")).entryList(QDir::Files).size(), 2);
-    DeleteLeftoverFiles(folder.path(), true);
+    DeleteLeftoverFiles(folder.path(), Leftovers::AtEnd);
     EXPECT_TRUE(QDir(folder.filePath("pda")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(QFileInfo(folder.filePath("pda/cab")).isDir());
 

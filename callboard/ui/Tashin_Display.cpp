@@ -283,7 +283,7 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
         if (m_displayWindow)
             m_displayWindow->close();
         SetFormBit(SettingsPathOf(m_folder), FormBit::Display, false);
-        DeleteLeftoverFiles(m_folder, true);
+        DeleteLeftoverFiles(m_folder, Leftovers::AtEnd);
         // Stopped by the system (a service manager, a logout): no question, no power-off.
         if (NumericValue(m_settings.text(Key::User::SDown)) == 1 && !EndingBySignal()) {
             const auto answer = m_services.prompt->ask(

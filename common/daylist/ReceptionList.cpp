@@ -100,7 +100,7 @@ StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, 
     return changedMeanwhile ? StoreResult::ChangedMeanwhile : StoreResult::Failed;
 }
 
-UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
+UpdateResult UpdateList(const QString &listPath, MissingList missing,
                         const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change)
 {
     // Each round is short; only a file that another party rewrites again and again
@@ -112,7 +112,7 @@ UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
         const ReadResult result = ReadWholeFile(path, loaded);
         if (result == ReadResult::Failed)
             return UpdateResult::ListUnreadable;
-        if (result == ReadResult::Missing && !missingIsEmpty)
+        if (result == ReadResult::Missing && missing == MissingList::IsAnError)
             return UpdateResult::ListMissing;
         const std::optional<QByteArray> changed = change(loaded);
         if (!changed)
@@ -144,8 +144,8 @@ bool AppendRecord(const QString &listPath, const ListRecord &record)
 RewriteResult RewriteRecord(const QString &listPath, const QByteArray &keyText,
                             const std::function<bool(ListRecord &)> &change)
 {
-    const UpdateResult result =
-        UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
+    const UpdateResult result = UpdateList(
+        listPath, MissingList::IsAnError, [&](const QByteArray &text) -> std::optional<QByteArray> {
             const auto span = FindRecord(text, keyText);
             if (!span)
                 return std::nullopt;

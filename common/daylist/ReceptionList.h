@@ -60,11 +60,12 @@ StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, 
 
 // Loads the list, lets `change` make the new text from the loaded one and stores it with
 // StoreChangedList, loading and changing again when the file changed meanwhile. `change`
-// returns nullopt to store nothing. A missing list is loaded as empty when
-// `missingIsEmpty`, and gives ListMissing otherwise; a list that cannot be read gives
-// ListUnreadable and is never overwritten.
+// returns nullopt to store nothing. A missing list is loaded as empty or gives ListMissing,
+// as `missing` says; a list that cannot be read gives ListUnreadable and is never
+// overwritten.
 enum class UpdateResult { Stored, Unchanged, ListMissing, ListUnreadable, StoreFailed };
-UpdateResult UpdateList(const QString &listPath, bool missingIsEmpty,
+enum class MissingList { IsEmpty, IsAnError };
+UpdateResult UpdateList(const QString &listPath, MissingList missing,
                         const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change);
 
 // Appends the record as one line.

@@ -17,13 +17,14 @@ const char kEucJp[] = "EUC-JP-MS";
 
 } // namespace
 
-void ConvertTextFile(const QString &source, const QString &target, bool toEucJp)
+void ConvertTextFile(const QString &source, const QString &target, TextConversion conversion)
 {
     QByteArray bytes;
     if (ReadWholeFile(ResolvePath(source), bytes) != ReadResult::Ok)
         return;
-    const QByteArray converted =
-        toEucJp ? convertEncoding(bytes, "CP932", kEucJp, "?") : convertEncoding(bytes, kEucJp, "CP932", "?");
+    const QByteArray converted = conversion == TextConversion::ShiftJisToEucJp
+                                     ? convertEncoding(bytes, "CP932", kEucJp, "?")
+                                     : convertEncoding(bytes, kEucJp, "CP932", "?");
     ReplaceFileAtomically(ResolvePath(target), converted);
 }
 

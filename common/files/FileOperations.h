@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// Converts a text file between EUC-JP and Windows Shift_JIS (code page 932):
-// `toEucJp` false reads EUC-JP and writes Shift_JIS (the direction the news file takes),
-// true the other way. The target is replaced; errors are ignored.
-void ConvertTextFile(const QString &source, const QString &target, bool toEucJp);
+// Converts a text file between EUC-JP and Windows Shift_JIS (code page 932); the news file
+// takes the way from EUC-JP. The target is replaced; errors are ignored.
+enum class TextConversion { EucJpToShiftJis, ShiftJisToEucJp };
+void ConvertTextFile(const QString &source, const QString &target, TextConversion conversion);
 
 // Copies `source` to `folder`/`name`, replacing a file that is there; blanks around the
 // parts are dropped. The result is not reported.

@@ -144,12 +144,13 @@ TEST_F(ReceptionListTest, UpdateRedoesAChangeOnAListRewrittenMeanwhile)
     const QByteArray two = "002\t09:01:00\t\t\t\t\t\t\t\t\t\r\n";
     WriteBytes(list, one);
     QList<QByteArray> seen;
-    const auto result = UpdateList(list, false, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
-        seen << loaded;
-        if (seen.size() == 1)
-            WriteBytes(list, two); // another party rewrites the list under the change
-        return loaded + "x\r\n";
-    });
+    const auto result =
+        UpdateList(list, MissingList::IsAnError, [&](const QByteArray &loaded) -> std::optional<QByteArray> {
+            seen << loaded;
+            if (seen.size() == 1)
+                WriteBytes(list, two); // another party rewrites the list under the change
+            return loaded + "x\r\n";
+        });
     EXPECT_EQ(result, UpdateResult::Stored);
     EXPECT_EQ(seen, (QList<QByteArray>{one, two}));
     EXPECT_EQ(ReadBytes(list), two + "x\r\n");

@@ -128,9 +128,11 @@ TEST_F(UtilitiesTest, EucJpNewsBecomesShiftJis)
 {
     const QString text = QStringLiteral("お知らせ：本日は休診です～①\r\n");
     WriteBytes(folder.filePath("news.txt"), convertEncoding(text.toUtf8(), "UTF-8", "EUC-JP-MS", "?"));
-    ConvertTextFile(folder.filePath("NEWS.TXT"), folder.filePath("news.sjis"), false);
+    ConvertTextFile(folder.filePath("NEWS.TXT"), folder.filePath("news.sjis"),
+                    TextConversion::EucJpToShiftJis);
     EXPECT_EQ(ReadBytes(folder.filePath("news.sjis")), Sjis("お知らせ：本日は休診です～①\r\n"));
-    ConvertTextFile(folder.filePath("news.sjis"), folder.filePath("back.txt"), true);
+    ConvertTextFile(folder.filePath("news.sjis"), folder.filePath("back.txt"),
+                    TextConversion::ShiftJisToEucJp);
     EXPECT_EQ(ReadBytes(folder.filePath("back.txt")), ReadBytes(folder.filePath("news.txt")));
 }
 

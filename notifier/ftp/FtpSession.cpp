@@ -183,7 +183,8 @@ void FtpSession::fetchNews()
     m_context.log(QStringLiteral("FTP:NEWS RCV"));
     const QString folder = m_context.installationFolder;
     ConvertTextFile(ResolvePath(JoinPath(folder, QStringLiteral("news.txt"))),
-                    ResolvePath(JoinPath(folder, QStringLiteral("news.sjis"))), false);
+                    ResolvePath(JoinPath(folder, QStringLiteral("news.sjis"))),
+                    TextConversion::EucJpToShiftJis);
 }
 
 void FtpSession::closeSession()

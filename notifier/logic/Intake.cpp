@@ -98,40 +98,41 @@ void Intake::registerSenders()
         // mails are already deleted, and a list store never replaces another's change.
         const auto lock = ListLock::takeAfterWait(m_context.settingsPath(), m_context.waiter);
         const QString listPath = TodayListPath(m_context.installationFolder);
-        UpdateList(listPath, false, [&](const QByteArray &text) -> std::optional<QByteArray> {
-            for (Registration &registration : m_registrations)
-                registration.registered = false;
-            QByteArray rewritten;
-            const QList<QByteArray> lines = text.split('\n');
-            for (qsizetype index = 0; index < lines.size(); ++index) {
-                const QByteArray &line = lines[index];
-                const bool last = index == lines.size() - 1;
-                QByteArray content = line;
-                if (content.endsWith('\r'))
-                    content.chop(1);
-                auto record = ListRecord::fromLine(content);
-                if (!record) { // lines that are not records are carried over unchanged
-                    rewritten += last ? line : line + '\n';
-                    continue;
-                }
-                for (Registration &registration : m_registrations) {
-                    if (registration.registered)
-                        continue;
-                    const bool byCode = registration.code.at(3) == u'9';
-                    QString compared = byCode ? record->trimmed(ListRecord::TicketCode)
-                                              : record->trimmed(ListRecord::IssuedAt).remove(u':');
-                    if (NumericValue(registration.code.left(3)) ==
-                            NumericValue(record->field(ListRecord::Number)) &&
-                        NumericValue(registration.code.mid(3, 6)) == NumericValue(compared) &&
-                        !record->trimmed(ListRecord::Status).contains(StatusMark::Completed)) {
-                        record->setField(ListRecord::MailAddress, registration.sender.trimmed());
-                        registration.registered = true;
-                    }
-                }
-                rewritten += record->toLine();
-            }
-            return rewritten;
-        });
+        UpdateList(listPath, MissingList::IsAnError,
+                   [&](const QByteArray &text) -> std::optional<QByteArray> {
+                       for (Registration &registration : m_registrations)
+                           registration.registered = false;
+                       QByteArray rewritten;
+                       const QList<QByteArray> lines = text.split('\n');
+                       for (qsizetype index = 0; index < lines.size(); ++index) {
+                           const QByteArray &line = lines[index];
+                           const bool last = index == lines.size() - 1;
+                           QByteArray content = line;
+                           if (content.endsWith('\r'))
+                               content.chop(1);
+                           auto record = ListRecord::fromLine(content);
+                           if (!record) { // lines that are not records are carried over unchanged
+                               rewritten += last ? line : line + '\n';
+                               continue;
+                           }
+                           for (Registration &registration : m_registrations) {
+                               if (registration.registered)
+                                   continue;
+                               const bool byCode = registration.code.at(3) == u'9';
+                               QString compared = byCode ? record->trimmed(ListRecord::TicketCode)
+                                                         : record->trimmed(ListRecord::IssuedAt).remove(u':');
+                               if (NumericValue(registration.code.left(3)) ==
+                                       NumericValue(record->field(ListRecord::Number)) &&
+                                   NumericValue(registration.code.mid(3, 6)) == NumericValue(compared) &&
+                                   !record->trimmed(ListRecord::Status).contains(StatusMark::Completed)) {
+                                   record->setField(ListRecord::MailAddress, registration.sender.trimmed());
+                                   registration.registered = true;
+                               }
+                           }
+                           rewritten += record->toLine();
+                       }
+                       return rewritten;
+                   });
     }
     for (const Registration &registration : std::as_const(m_registrations)) {
         if (TerminationRequested())

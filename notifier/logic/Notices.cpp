@@ -126,7 +126,7 @@ void CountNoticeSent(const NotifierContext &context, const QString &key)
         return;
     if (context.settings().text(Key::User::Today).trimmed().isEmpty())
         return;
-    UpdateList(TodayListPath(context.installationFolder), false,
+    UpdateList(TodayListPath(context.installationFolder), MissingList::IsAnError,
                [&](const QByteArray &text) -> std::optional<QByteArray> {
                    const auto span = FindRecord(text, toCp932(key) + '\t');
                    if (!span)
