@@ -204,7 +204,7 @@ def measure(installation, work, react, calls, idle):
     results["offscreen"] = idle_cost(folder, env, idle)
 
     display = ":%d" % (77 + (1 if react else 0))
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", display, "-noreset", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
     try:

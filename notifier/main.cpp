@@ -1,3 +1,4 @@
+#include "CurlLibrary.h"
 #include "HeadlessPrompt.h"
 #include "MailLibrary.h"
 #include "NotifierContext.h"
@@ -50,6 +51,11 @@ MailService realMail()
 // then it ends.
 int main(int argc, char **argv)
 {
+    const CurlLibrary curl;
+    if (!curl.ready()) {
+        std::fprintf(stderr, "notifier: libcurl could not be set up\n");
+        return NotifierExit::CannotStart;
+    }
     const QString installationFolder = InstallationFolderOfExecutable();
     const bool headless = RunsWithoutDisplay();
     std::unique_ptr<QCoreApplication> application;

@@ -33,7 +33,7 @@ trap cleanup EXIT INT TERM
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     screen=99
     while [ -e "/tmp/.X11-unix/X$screen" ]; do screen=$((screen + 1)); done
-    Xvfb ":$screen" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+    Xvfb ":$screen" -noreset -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$screen" ] && break; sleep 0.1; done
     export DISPLAY=":$screen" QT_QPA_PLATFORM=xcb

@@ -21,7 +21,7 @@ if [ -n "${RUDODO_SHOT_WITHOUT_KEYPAD:-}" ]; then # the display alone
 fi
 screen=90
 while [ -e "/tmp/.X11-unix/X$screen" ]; do screen=$((screen + 1)); done
-Xvfb ":$screen" -screen 0 "${size}x24" -nolisten tcp > /dev/null 2>&1 &
+Xvfb ":$screen" -noreset -screen 0 "${size}x24" -nolisten tcp > /dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$screen" ] && break; sleep 0.1; done
 mkdir -p "${XDG_RUNTIME_DIR:=/tmp/rudodo-runtime-$(id -u)}" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -34,10 +34,12 @@ protected:
         }
         QString error;
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
-        // Xvfb picks a free display and tells which on the descriptor it is given.
+        // Xvfb picks a free display and tells which on the descriptor it is given. It must not
+        // reset when its last client leaves: a client that connects during the reset (openbox
+        // right after the probe below) is turned away.
         server.setProcessChannelMode(QProcess::SeparateChannels);
         server.start(
-            "sh", {"-c", QStringLiteral("exec Xvfb -displayfd 1 -screen 0 %1x%2x24 -nolisten tcp 2>/dev/null")
+            "sh", {"-c", QStringLiteral("exec Xvfb -displayfd 1 -noreset -screen 0 %1x%2x24 -nolisten tcp 2>/dev/null")
                              .arg(screenWidth)
                              .arg(screenHeight)});
         ASSERT_TRUE(server.waitForReadyRead(10000));

@@ -2,8 +2,11 @@
 
 #include "DayLog.h"
 #include "ServiceValues.h"
+#include "diagnostics/FaultPoint.h"
+#include "files/AtomicFile.h"
 #include "files/FileAttributes.h"
 #include "files/FileOperations.h"
+#include "files/FileTimes.h"
 #include "files/PathResolver.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
@@ -149,18 +152,18 @@ bool FtpSession::downloadIfChanged(const QString &name)
         QFile::remove(temporary);
         return false;
     }
-    AddAttributes(local, Attribute::Normal);
-    QFile::remove(local);
-    QFile::copy(temporary, local);
-    const QDateTime listedTime = QDateTime::fromString(remote->time, QStringLiteral("yyyy/MM/dd HH:mm"));
-    {
-        QFile copy(local);
-        if (copy.open(QIODevice::ReadWrite)) {
-            copy.setFileTime(listedTime, QFileDevice::FileModificationTime);
-            copy.setFileTime(listedTime, QFileDevice::FileAccessTime);
-        }
-    }
+    // The download takes the copy's place in one step: a program reading the copy meanwhile,
+    // or a power cut, finds the old file or the new one whole, never none or half of one.
+    QByteArray bytes;
+    const bool read = ReadWholeFile(temporary, bytes) == ReadResult::Ok;
     QFile::remove(temporary);
+    FaultPoint("download-before-replace");
+    AddAttributes(local, Attribute::Normal);
+    if (!read || !ReplaceFileAtomically(local, bytes))
+        return false;
+    const double listedTime =
+        DateTimeValueFromLocal(QDateTime::fromString(remote->time, QStringLiteral("yyyy/MM/dd HH:mm")));
+    SetFileTimes(local, listedTime, listedTime, listedTime);
     return true;
 }
 

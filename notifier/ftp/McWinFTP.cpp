@@ -45,8 +45,6 @@ size_t keepLastResponse(char *data, size_t size, size_t count, void *last)
 
 McWinFTP::McWinFTP(ErrorHandler FTPFrr) : m_error(std::move(FTPFrr))
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
     m_curl = curl_easy_init();
 }
 

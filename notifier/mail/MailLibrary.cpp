@@ -21,10 +21,10 @@ constexpr long kExchangeTimeoutSeconds = 60;
 constexpr int kImplicitTlsSmtpPort = 465;
 constexpr int kImplicitTlsPop3Port = 995;
 
+// libcurl is set up once by the program (CurlLibrary in main); GMime on first use.
 void initialiseLibraries()
 {
     static const bool initialised = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
         g_mime_init();
         return true;
     }();

@@ -6,6 +6,7 @@
 #include "settings/IniRedWrt.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -108,6 +109,32 @@ TEST_F(WebJobTest, PagePublishedNewsAndServerSettingsFetched)
     EXPECT_EQ(log().count("FTP:NEWS RCV"), 1);
     EXPECT_EQ(log().count("FTP:PutFile OK"), 2);
     EXPECT_TRUE(ReadBytes(remote.filePath("index.htm")).contains("012 ")); // the first new page moved aside
+}
+
+TEST_F(WebJobTest, ADownloadCutOffBeforeItTakesTheCopysPlaceLeavesTheOldCopyWhole)
+{
+    startServer();
+    const QByteArray changed = "0004 127.0.0.1\r\n0005 example.com\r\n";
+    WriteBytes(remote.filePath("hkserver.ini"), changed);
+    QFile old(folder.filePath("hkserver.ini"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    old.close();
+
+    QProcess cut;
+    QProcessEnvironment environment = ProgramEnvironment();
+    environment.insert("RUDODO_FAULT_POINT", "download-before-replace");
+    cut.setProcessEnvironment(environment);
+    cut.start(folder.filePath("notifier"), {"-JFTP"});
+    ASSERT_TRUE(cut.waitForFinished(60000));
+    ASSERT_EQ(cut.exitStatus(), QProcess::CrashExit); // it died at the step
+    EXPECT_EQ(ReadBytes(folder.filePath("hkserver.ini")), hkserver);
+
+    WriteSetting("FTP INFOMATION", "FTP BACK", "", settings); // the page is published again
+    ASSERT_TRUE(runNotifier("-JFTP"));
+    EXPECT_EQ(ReadBytes(folder.filePath("hkserver.ini")), changed);
+    EXPECT_EQ(QDir(folder.path()).entryList({"hkserver*"}, QDir::Files | QDir::Hidden),
+              QStringList{"hkserver.ini"});
 }
 
 TEST_F(WebJobTest, FailuresAreLoggedAndThePageKept)
