@@ -39,7 +39,8 @@ protected:
         // right after the probe below) is turned away.
         server.setProcessChannelMode(QProcess::SeparateChannels);
         server.start(
-            "sh", {"-c", QStringLiteral("exec Xvfb -displayfd 1 -noreset -screen 0 %1x%2x24 -nolisten tcp 2>/dev/null")
+            "sh", {"-c", QStringLiteral(
+                             "exec Xvfb -displayfd 1 -noreset -screen 0 %1x%2x24 -nolisten tcp 2>/dev/null")
                              .arg(screenWidth)
                              .arg(screenHeight)});
         ASSERT_TRUE(server.waitForReadyRead(10000));
