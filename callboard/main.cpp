@@ -66,7 +66,9 @@ int main(int argc, char **argv)
     FrameServices services;
     services.station = StationServices::forInstallation(installationFolder);
     services.prompt = &prompt;
-    services.waitForHost = [installationFolder] { Network_Wait(installationFolder).exec(); };
+    services.waitForHost = [installationFolder, stepMs = services.timings.hostWaitStepMs] {
+        Network_Wait(installationFolder, stepMs).exec();
+    };
     services.chooseHost = [installationFolder, &prompt] {
         Table_Network(installationFolder, prompt, [] { return ChooseFolder(nullptr); }).exec();
     };

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+// The bound of a wait for something that comes at once or after a few short intervals:
+// only a hung test reaches it, however busy the machine.
+constexpr int kHungTestMs = 30000;
+
 // Lets events run until `done` holds or `milliseconds` have passed; answers `done`.
 inline bool WaitUntil(const std::function<bool()> &done, int milliseconds)
 {

@@ -3,6 +3,7 @@
 #include "GridLayout.h"
 #include "PanelFigures.h"
 #include "TestFiles.h"
+#include "WebRefreshRule.h"
 
 #include <QRegularExpression>
 
@@ -188,6 +189,24 @@ TEST(CallPanelRotationTest, NothingRecentKeepsThePanelHidden)
         EXPECT_FALSE(result.draw);
         EXPECT_FALSE(result.visible);
     }
+}
+
+TEST(WebRefreshRuleTest, DueAtTheEleventhTickThenEvery120AndSoonAgainAfterABatch)
+{
+    WebRefreshRule rule;
+    const auto ticksUntilDue = [&rule] {
+        int ticks = 1;
+        while (!rule.tick() && ticks < 1000)
+            ++ticks;
+        return ticks;
+    };
+    EXPECT_EQ(ticksUntilDue(), 11);  // about ten seconds after the display opened
+    EXPECT_EQ(ticksUntilDue(), 120); // then every two minutes
+    for (int tick = 0; tick < 50; ++tick)
+        ASSERT_FALSE(rule.tick());
+    rule.batchApplied();
+    EXPECT_EQ(ticksUntilDue(), 11); // a batch of codes brings the page forward
+    EXPECT_EQ(ticksUntilDue(), 120);
 }
 
 } // namespace

@@ -55,6 +55,14 @@ protected:
             WriteSetting("TABLE INFOMATION", "HOST", chosenHost, settings);
         };
         frame.today = [] { return QDate(2026, 12, 12); };
+        // Short intervals: the tests look at what happens and in which order.
+        frame.timings.exitFirstMs = 50;
+        frame.timings.exitMs = 20;
+        frame.timings.mergeFirstMs = 20;
+        frame.timings.listFirstMs = 20;
+        frame.timings.listMs = 50;
+        frame.timings.clockMs = 20;
+        frame.timings.foregroundMs = 50;
         frame.openSettings = [this](QWidget *) {
             settingsOpened << QStringLiteral("after %1 messages, FIRST NO %2")
                                   .arg(prompt.shown().size())
@@ -190,12 +198,8 @@ TEST_F(StationWindowsTest, ExitRequestClosesTheStation)
     Tashin_Display frame(services());
     ASSERT_TRUE(frame.startUp(""));
     ASSERT_TRUE(frame.isVisible());
-    QTest::qWait(5200); // the first look at the request comes after five seconds
     WriteSetting("USER INFOMATION", "S_EXIT", "1", settings);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }, 2000));
-    EXPECT_LT(timer.elapsed(), 1000); // within about half a second, with room for a busy machine
+    EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }, kHungTestMs));
     EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
 }
 
@@ -221,16 +225,13 @@ TEST_F(StationWindowsTest, DisplayShowsCallsAndWaitingTime)
     EXPECT_EQ(display->callPanelPictures(), "0r.gif 4r.gif 2r.gif  3br.gif");
 }
 
-TEST_F(StationWindowsTest, WebPageIsRefreshedTenSecondsAfterOpening)
+TEST_F(StationWindowsTest, WebPageIsRefreshedByTheDisplaysClock)
 {
+    // When the clock's ticks make the page due is the rule's (WebRefreshRuleTest).
     writeSettings("[FTP INFOMATION]\r\nFTP USER=shop\r\nFTP CODE=20123456\r\nDOMAIN=example.test\r\n");
     Tashin_Display frame(services());
     ASSERT_TRUE(frame.startUp(""));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(WaitUntil([&] { return launched.contains("notifier -JFTP"); }, 15000));
-    EXPECT_GT(timer.elapsed(), 9000);
-    EXPECT_LT(timer.elapsed(), 12500);
+    EXPECT_TRUE(WaitUntil([&] { return launched.contains("notifier -JFTP"); }, kHungTestMs));
 }
 
 TEST_F(StationWindowsTest, ScannerKeysAppendTheCode)
@@ -278,19 +279,14 @@ TEST_F(StationWindowsTest, WaitDialogClosesOnceTheHostAnswers)
     QTemporaryDir host;
     WriteBytes(SettingsPathOf(host.path()), "[USER INFOMATION]\r\nTODAY=261212\r\n");
     WriteSetting("TABLE INFOMATION", "HOST", host.path(), settings);
-    Network_Wait dialog(folder.path());
+    Network_Wait dialog(folder.path(), 20);
+    QList<int> seen{dialog.progress()};
+    QObject::connect(dialog.findChild<QProgressBar *>("prgWait"), &QProgressBar::valueChanged,
+                     [&seen](int value) { seen << value; });
     dialog.show();
-    QList<int> seen;
-    QElapsedTimer timer;
-    timer.start();
-    while (dialog.isVisible() && timer.elapsed() < 6000) {
-        QTest::qWait(50);
-        if (seen.isEmpty() || seen.last() != dialog.progress())
-            seen << dialog.progress();
-    }
+    EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, kHungTestMs));
+    // Three steps: the host answers at the first, the bar then ends at the third.
     EXPECT_EQ(seen, (QList<int>{0, 11, 99, 100}));
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_NEAR(timer.elapsed(), 3000, 700);
 }
 
 TEST_F(StationWindowsTest, MailPortDialog)

@@ -115,8 +115,8 @@ void Table_Network::unlink()
     QDialog::accept();
 }
 
-Network_Wait::Network_Wait(const QString &installationFolder, QWidget *parent)
-    : QDialog(parent), m_settings(SettingsPathOf(installationFolder))
+Network_Wait::Network_Wait(const QString &installationFolder, int stepMs, QWidget *parent)
+    : QDialog(parent), m_settings(SettingsPathOf(installationFolder)), m_stepMs(stepMs)
 {
     setObjectName(QStringLiteral("Network_Wait"));
     setWindowTitle(QStringLiteral("しばらくお待ち下さい..."));
@@ -136,7 +136,7 @@ Network_Wait::Network_Wait(const QString &installationFolder, QWidget *parent)
     });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &Network_Wait::tick);
-    m_timer.start(1000);
+    m_timer.start(m_stepMs);
 }
 
 int Network_Wait::progress() const
@@ -157,7 +157,7 @@ void Network_Wait::tick()
         }
         m_counter = std::max(m_counter, 98);
     }
-    m_timer.start(1000);
+    m_timer.start(m_stepMs);
 }
 
 Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)

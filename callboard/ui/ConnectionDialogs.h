@@ -38,7 +38,8 @@ class Network_Wait : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Network_Wait(const QString &installationFolder, QWidget *parent = nullptr);
+    // The bar moves one step every `stepMs`.
+    Network_Wait(const QString &installationFolder, int stepMs, QWidget *parent = nullptr);
     int progress() const;
 
 private:
@@ -47,6 +48,7 @@ private:
     QString m_settings;
     QProgressBar *m_bar;
     QTimer m_timer;
+    int m_stepMs;
     int m_counter = 10;
 };
 

@@ -29,13 +29,6 @@ namespace {
 // Every element has its place on a canvas of this size; the display scales it to the window.
 constexpr QSizeF kCanvas(1600, 900);
 
-constexpr int kListFirstMs = 500;
-constexpr int kListMs = 2000;
-constexpr int kClockMs = 1000;
-constexpr int kForegroundMs = 1000;
-constexpr int kWebRefreshAfterBatch = 110;
-constexpr int kWebRefreshEvery = 119;
-
 const QColor kBackground(15, 37, 64);
 const QColor kGridBackground(224, 224, 224); // the grid's template colours
 const QColor kGridText(255, 63, 159);
@@ -66,9 +59,9 @@ QLabel *textLabel(QWidget *parent, const QString &family, Qt::Alignment alignmen
 
 } // namespace
 
-Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
-    : QWidget(parent), m_services(services), m_settings(SettingsPathOf(services.installationFolder)),
-      m_operations(services), m_placement(kCanvas)
+Rudodo_Display::Rudodo_Display(StationServices services, StationTimings timings, QWidget *parent)
+    : QWidget(parent), m_services(services), m_timings(timings),
+      m_settings(SettingsPathOf(services.installationFolder)), m_operations(services), m_placement(kCanvas)
 {
     setObjectName(QStringLiteral("Rudodo_Display"));
     setWindowTitle(QStringLiteral("番号案内表示"));
@@ -117,9 +110,9 @@ Rudodo_Display::Rudodo_Display(StationServices services, QWidget *parent)
         else
             close();
     });
-    m_listTimer.start(kListFirstMs);
-    m_clockTimer.start(kClockMs);
-    m_foregroundTimer.start(kForegroundMs);
+    m_listTimer.start(m_timings.listFirstMs);
+    m_clockTimer.start(m_timings.clockMs);
+    m_foregroundTimer.start(m_timings.foregroundMs);
 
     // Codes handed over, a lock key released, a ticket drawn: the list pass comes at once.
     const QString folder = m_services.installationFolder;
@@ -261,7 +254,7 @@ void Rudodo_Display::listTick()
     m_inListTick = true;
     keepMaximised();
     if (m_operations.applyPendingOperations() == CallOperations::BatchResult::Applied)
-        m_webRefreshCounter = kWebRefreshAfterBatch;
+        m_webRefresh.batchApplied();
 
     const QString listPath = TodayListPath(m_services.installationFolder);
     if (QFileInfo::exists(listPath)) {
@@ -292,7 +285,7 @@ void Rudodo_Display::finishListTick()
 {
     updateWaitingPanels();
     m_inListTick = false;
-    m_listTimer.start(kListMs);
+    m_listTimer.start(m_timings.listMs);
 }
 
 void Rudodo_Display::updateWaitingPanels()
@@ -409,14 +402,12 @@ void Rudodo_Display::clockTick()
     if (tick.resetColon)
         m_colon->setText(QStringLiteral(":"));
 
-    if (m_webRefreshCounter > kWebRefreshEvery) {
-        m_webRefreshCounter = 0;
+    if (m_webRefresh.tick()) {
         if (!m_settings.text(Key::Ftp::FtpUser).isEmpty() && !m_settings.text(Key::Ftp::FtpCode).isEmpty() &&
             !m_settings.text(Key::Ftp::Domain).isEmpty())
             m_services.launch(QStringLiteral("notifier"), QStringLiteral("-JFTP"));
     }
-    ++m_webRefreshCounter;
-    m_clockTimer.start(kClockMs);
+    m_clockTimer.start(m_timings.clockMs);
 }
 
 bool Rudodo_Display::eventFilter(QObject *watched, QEvent *event)
@@ -440,7 +431,7 @@ void Rudodo_Display::foregroundTick()
             m_lastForeground = active->id;
         }
     }
-    m_foregroundTimer.start(kForegroundMs);
+    m_foregroundTimer.start(m_timings.foregroundMs);
 }
 
 void Rudodo_Display::clearClock()

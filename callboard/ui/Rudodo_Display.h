@@ -4,6 +4,8 @@
 #include "CallPanelRotation.h"
 #include "GridLayout.h"
 #include "ScaledPlacement.h"
+#include "StationTimings.h"
+#include "WebRefreshRule.h"
 #include "files/FileTimes.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -28,7 +30,7 @@ class Rudodo_Display : public QWidget
 {
     Q_OBJECT
 public:
-    Rudodo_Display(StationServices services, QWidget *parent = nullptr);
+    Rudodo_Display(StationServices services, StationTimings timings, QWidget *parent = nullptr);
 
     // The frame was resized: the clock is drawn afresh at its next tick.
     void clearClock();
@@ -67,6 +69,7 @@ private:
     void keepMaximised();
 
     StationServices m_services;
+    StationTimings m_timings;
     Settings m_settings;
     CallOperations m_operations;
     CallPanelRotation m_rotation;
@@ -101,7 +104,7 @@ private:
     int m_waitingAverage = 0;
     bool m_callPanelShown = false;
     bool m_callTextWanted = false;
-    int m_webRefreshCounter = 110;
+    WebRefreshRule m_webRefresh;
     QString m_lastWaitingTimeText;
     QString m_lastWaitingCountText;
     std::optional<quint64> m_lastForeground;

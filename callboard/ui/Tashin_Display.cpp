@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr int kExitFirstMs = 5000;
-constexpr int kExitMs = 500;
-constexpr int kMergeFirstMs = 200;
-constexpr int kTickerMs = 60000;
 constexpr double kTwipsPerInch = 1440.0;
 
 // The screens as "M_ANNAI" counts them: the primary one, then the others left to right.
@@ -82,7 +78,7 @@ Tashin_Display::Tashin_Display(FrameServices services)
     m_mergeTimer.setSingleShot(true);
     connect(&m_mergeTimer, &QTimer::timeout, this, &Tashin_Display::mergeTick);
     m_tickerTimer.setSingleShot(true);
-    m_tickerTimer.setInterval(kTickerMs);
+    m_tickerTimer.setInterval(m_services.timings.newsMs);
     connect(&m_tickerTimer, &QTimer::timeout, this, &Tashin_Display::newsTick);
 }
 
@@ -154,7 +150,7 @@ bool Tashin_Display::startUp(const QString &commandLine)
     if (m_settings.text(Key::User::KAnnai) == u"1")
         m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
 
-    m_display = new Rudodo_Display(m_services.station);
+    m_display = new Rudodo_Display(m_services.station, m_services.timings);
     m_displayWindow = m_area->addSubWindow(m_display, Qt::FramelessWindowHint);
     connect(m_display, &Rudodo_Display::closed, this, [this] { m_displayWindow = nullptr; });
     connect(
@@ -165,8 +161,8 @@ bool Tashin_Display::startUp(const QString &commandLine)
     m_area->tileSubWindows();
     m_band->restartAnimation();
 
-    m_exitTimer.start(kExitFirstMs);
-    m_mergeTimer.start(kMergeFirstMs);
+    m_exitTimer.start(m_services.timings.exitFirstMs);
+    m_mergeTimer.start(m_services.timings.mergeFirstMs);
     m_tickerTimer.start();
 
     // A command file of a handheld terminal is answered at once, not at the next tick.
@@ -246,7 +242,7 @@ void Tashin_Display::exitTick()
         close();
         return;
     }
-    m_exitTimer.start(kExitMs);
+    m_exitTimer.start(m_services.timings.exitMs);
 }
 
 void Tashin_Display::mergeTick()

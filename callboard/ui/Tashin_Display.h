@@ -4,6 +4,7 @@
 #include "HandheldExchange.h"
 #include "HostFollower.h"
 #include "NewsBand.h"
+#include "StationTimings.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
@@ -30,6 +31,8 @@ struct FrameServices
     std::function<void(QWidget *owner)> openSettings;
     // Today's date for the day key.
     std::function<QDate()> today;
+    // How often the frame and the display look at things.
+    StationTimings timings;
 };
 
 // The station's main frame: the number display inside, the message band along its edge,
