@@ -19,4 +19,7 @@ echo
 echo "(4) the display's work on the day list (release build):"
 build-bench/bench/list_costs
 echo
+echo "(7) one key read and written in a settings file (release build):"
+build-bench/bench/settings_costs
+echo
 echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(free -g | awk '/Mem:/ {print $2}') GB"

@@ -7,7 +7,6 @@
 #include "settings/IniDocument.h"
 #include "text/TextEncoding.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -29,6 +28,21 @@ constexpr int kWriteLockWaitMs = 5000;
 constexpr int kWriteAttempts = 5;
 
 enum class ReadOutcome { Answered, RetryWorth };
+
+SettingsPause &currentPause()
+{
+    static SettingsPause pause = nullptr;
+    return pause;
+}
+
+// Lets time pass between two reads of a file that another party is replacing.
+void pauseFor(int milliseconds)
+{
+    if (const SettingsPause pause = currentPause())
+        pause(milliseconds);
+    else
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
 
 // The Windows profile read drops one pair of matching quotation marks around a value
 // ("If the string is enclosed in quotation marks, the marks are discarded").
@@ -80,9 +94,8 @@ bool looksHalfWritten(const QByteArray &bytes)
 
 std::optional<QByteArray> readBaseOfChange(const QString &path)
 {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
+    // Counted in pauses rather than read off a clock: the reads themselves add to the bound.
+    for (int waitedMs = 0;; waitedMs += kBaseRereadDelayMs) {
         QByteArray bytes;
         const ReadResult result = ReadWholeFile(path, bytes);
         if (result == ReadResult::Missing)
@@ -90,14 +103,14 @@ std::optional<QByteArray> readBaseOfChange(const QString &path)
         const bool settled = result == ReadResult::Ok && !bytes.isEmpty() && !looksHalfWritten(bytes);
         if (settled)
             return bytes;
-        if (waited.elapsed() >= kBaseSettleWaitMs) {
+        if (waitedMs >= kBaseSettleWaitMs) {
             if (result == ReadResult::Ok && !bytes.isEmpty())
                 return bytes;
             qWarning("rudodo.ini: %s reads %s; nothing written", qPrintable(path),
                      result == ReadResult::Ok ? "empty" : "with an error");
             return std::nullopt;
         }
-        QThread::msleep(kBaseRereadDelayMs);
+        pauseFor(kBaseRereadDelayMs);
     }
 }
 
@@ -178,6 +191,11 @@ int changeSettings(const DocumentChange &change, const QString &settingsPath)
 
 } // namespace
 
+void SetSettingsPause(SettingsPause pause)
+{
+    currentPause() = pause;
+}
+
 QString SettingsPathOf(const QString &installationFolder)
 {
     return JoinPath(installationFolder, QStringLiteral("rudodo.ini"));
@@ -194,7 +212,7 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
 {
     QString value;
     if (readOnce(section, key, settingsPath, value) == ReadOutcome::RetryWorth) {
-        QThread::msleep(kRetryDelayMs);
+        pauseFor(kRetryDelayMs);
         readOnce(section, key, settingsPath, value);
     }
     return value;

@@ -58,5 +58,11 @@ int WriteSetting(const SettingKey &key, const QString &value, const QString &set
 int UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
                   const QString &settingsPath);
 
+// How the reads and writes above let time pass before they read a file again that another
+// party is replacing: by default the thread sleeps; a test counts the pauses instead.
+// nullptr brings the sleep back.
+using SettingsPause = void (*)(int milliseconds);
+void SetSettingsPause(SettingsPause pause);
+
 // The settings file of an installation folder.
 QString SettingsPathOf(const QString &installationFolder);

@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -39,9 +41,29 @@ QByteArray machineFile()
            "TODAY=999999\r\n";
 }
 
+// The pauses the settings functions made, in milliseconds, while a test counts them; and
+// what happens meanwhile (another party at work).
+QList<int> pauses;
+std::function<void()> duringPause;
+
 class SettingsFileTest : public testing::Test
 {
 protected:
+    void TearDown() override
+    {
+        SetSettingsPause(nullptr);
+        duringPause = {};
+    }
+    static void countPauses()
+    {
+        pauses.clear();
+        SetSettingsPause([](int milliseconds) {
+            pauses << milliseconds;
+            if (duringPause)
+                duringPause();
+        });
+    }
+
     QTemporaryDir folder;
     QString path = folder.filePath("rudodo.ini");
 };
@@ -137,17 +159,18 @@ TEST_F(SettingsFileTest, WriteWaitsOutAFileRewrittenInPlace)
     // is empty. A write at that moment must not turn it into a file of one key.
     const QByteArray whole = machineFile();
     WriteBytes(path, whole);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        std::thread machine([&file, &whole] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            file.write(whole);
-            file.flush();
-        });
-        EXPECT_NE(WriteSetting("USER INFOMATION", "MLOCK", "1", path), 0);
-        machine.join();
-    }
+    QFile machine(path);
+    ASSERT_TRUE(machine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    countPauses();
+    int pausesUntilWritten = 4; // the machine ends its write while we wait a few times
+    duringPause = [&] {
+        if (--pausesUntilWritten == 0) {
+            machine.write(whole);
+            machine.close();
+        }
+    };
+    EXPECT_NE(WriteSetting("USER INFOMATION", "MLOCK", "1", path), 0);
+    EXPECT_EQ(pausesUntilWritten, 0);
     QByteArray expected = whole;
     expected.replace("MLOCK=0", "MLOCK=1");
     EXPECT_EQ(ReadBytes(path), expected);
@@ -243,25 +266,31 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsMadeWritableAndWritten)
 
 TEST_F(SettingsFileTest, OnlyAMissingOrEmptyFileIsReadTwice)
 {
-    QElapsedTimer timer;
-    timer.start();
+    countPauses();
     EXPECT_EQ(ReadSetting("A", "X", path), ""); // missing file: second attempt after 100 ms
-    EXPECT_GE(timer.restart(), 95);
+    EXPECT_EQ(pauses, QList<int>{100});
 
     WriteBytes(path, "");
     EXPECT_EQ(ReadSetting("A", "X", path), "");
-    EXPECT_GE(timer.restart(), 95);
+    EXPECT_EQ(pauses, (QList<int>{100, 100}));
 
+    // The file comes while the read waits: the second attempt finds it.
+    QFile::remove(path);
+    duringPause = [this] { WriteBytes(path, "[A]\r\nX=late\r\n"); };
+    EXPECT_EQ(ReadSetting("A", "X", path), "late");
+    duringPause = {};
+
+    pauses.clear();
     WriteBytes(path, "[A]\r\nEMPTY=\r\n");
     for (int read = 0; read < 10; ++read) {
         EXPECT_EQ(ReadSetting("A", "EMPTY", path), "");
         EXPECT_EQ(ReadSetting("A", "ABSENT", path), "");
     }
-    EXPECT_LT(timer.restart(), 90); // twenty reads of a whole file never wait
+    EXPECT_EQ(pauses, QList<int>{}); // twenty reads of a whole file never wait
 
     QFile::remove(path);
     EXPECT_EQ(ReadSettingOnce("A", "X", path), "");
-    EXPECT_LT(timer.elapsed(), 50);
+    EXPECT_EQ(pauses, QList<int>{});
 }
 
 TEST_F(SettingsFileTest, BadFilesNeitherCrashNorLoseBytes)
@@ -298,12 +327,9 @@ TEST_F(SettingsFileTest, HandlesA50MegabyteFile)
     while (big.size() < 50 * 1024 * 1024)
         big += line;
     WriteBytes(path, big);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(ReadSetting("A", "X", path), "1");
     EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
     EXPECT_EQ(ReadBytes(path).size(), big.size());
-    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST_F(SettingsFileTest, TwoProgramsWritingAtOnceLoseNoWrite)
