@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -118,16 +117,20 @@ TEST_F(StationProgramTest, NewDayAndSecondStart)
     const QString today = QDate::currentDate().toString("yyMMdd");
     ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "TODAY", settings) == today; }, 10000));
     EXPECT_FALSE(QFile::exists(folder.filePath("012.talk")));
-    QThread::msleep(1000);
+    ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 10000));
 
-    // A second copy ends at once and touches nothing, not even a new talk request.
+    // A second copy ends at once and touches nothing, not even a new talk request. The
+    // first one is held still meanwhile (it keeps its instance lock), so that any change
+    // would be the second copy's.
     WriteBytes(folder.filePath("013.talk"), "013\r\n");
+    ::kill(static_cast<pid_t>(first.processId()), SIGSTOP);
     const QByteArray before = ReadBytes(settings);
     start(second);
     EXPECT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(ReadBytes(settings), before);
     EXPECT_TRUE(QFile::exists(folder.filePath("013.talk")));
+    ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
@@ -180,27 +183,6 @@ TEST_F(StationProgramTest, LinkedStationTakesInDoneTicketsAndAnnouncesThem)
     EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 10000));
 }
 
-TEST_F(StationProgramTest, CodesAreAppliedAtOnceNotAtTheNextTick)
-{
-    const QString today = QDate::currentDate().toString("yyMMdd");
-    WriteBytes(settings, "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
-                         "[DISPLAY INFOMATION]\r\nTALK SELECT=0\r\n");
-    const QString list = folder.filePath("temp/" + today + ".tmp");
-    WriteBytes(list, "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n");
-    start(first);
-    ASSERT_TRUE(WaitUntil([&] { return ReadSetting("USER INFOMATION", "FORM", settings) == "4"; }, 10000));
-    QThread::msleep(3000); // past the first ticks
-    // The list timer looks every 2 s: five codes each applied within 600 ms would happen
-    // by chance once in four hundred runs (the reaction takes about 10 ms).
-    for (int code = 0; code < 5; ++code) {
-        QThread::msleep(300 + code * 170);
-        const QString number = QStringLiteral("10%1").arg(code);
-        ASSERT_TRUE(AppendOperationCode(folder.path(), "A0" + number + "+00000B"));
-        EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list).contains(number.toLatin1() + '\t'); }, 600))
-            << "code " << number.toStdString();
-    }
-}
-
 TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -223,7 +205,12 @@ TEST_F(StationProgramTest, SignalsEndStationAndKeypadWithoutAQuestion)
         ASSERT_TRUE(second.waitForFinished(10000)) << "keypad, signal " << signal;
         EXPECT_EQ(ReadSetting("USER INFOMATION", "FORM", settings), "4") << signal;
         EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0") << signal;
-        QThread::msleep(1500); // the station does not end with the keypad
+        // The station does not end with the keypad: it still takes a call in.
+        const QString list = folder.filePath("temp/" + QDate::currentDate().toString("yyMMdd") + ".tmp");
+        const QByteArray number = QByteArray::number(100 + signal);
+        ASSERT_TRUE(AppendOperationCode(folder.path(), "A0" + QString::fromLatin1(number) + "+00000B"));
+        EXPECT_TRUE(WaitUntil([&] { return ReadBytes(list).contains(number + '\t'); }, kHungTestMs))
+            << signal;
         EXPECT_EQ(first.state(), QProcess::Running) << signal;
 
         ::kill(static_cast<pid_t>(first.processId()), signal);

@@ -8,6 +8,7 @@
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
+#include "exchange/HandOverFile.h"
 #include "platform/ProgramStart.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
@@ -201,6 +202,25 @@ TEST_F(StationWindowsTest, ExitRequestClosesTheStation)
     WriteSetting("USER INFOMATION", "S_EXIT", "1", settings);
     EXPECT_TRUE(WaitUntil([&] { return !frame.isVisible(); }, kHungTestMs));
     EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
+}
+
+TEST_F(StationWindowsTest, CodesAreAppliedAtOnceNotAtTheNextTick)
+{
+    writeSettings();
+    WriteBytes(list, record("001", "09:00:00"));
+    FrameServices frameServices = services();
+    // The list timer would come only after ten minutes: what takes the codes in is the
+    // notice that their file changed.
+    frameServices.timings.listFirstMs = frameServices.timings.listMs = 600000;
+    Tashin_Display frame(frameServices);
+    ASSERT_TRUE(frame.startUp(""));
+    for (int code = 0; code < 3; ++code) {
+        const QString number = QStringLiteral("10%1").arg(code);
+        ASSERT_TRUE(AppendOperationCode(folder.path(), "A0" + number + "+00000B"));
+        EXPECT_TRUE(
+            WaitUntil([&] { return ReadBytes(list).contains(number.toLatin1() + '\t'); }, kHungTestMs))
+            << "code " << number.toStdString();
+    }
 }
 
 TEST_F(StationWindowsTest, DisplayShowsCallsAndWaitingTime)
