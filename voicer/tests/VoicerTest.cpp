@@ -6,12 +6,10 @@
 #include "settings/IniRedWrt.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -126,7 +124,6 @@ protected:
     bool runVoicer(int milliseconds)
     {
         voicer.setProcessEnvironment(ProgramEnvironment(capture));
-        timer.start();
         voicer.start(folder.filePath("voicer"), {"-zorv"});
         return voicer.waitForFinished(milliseconds);
     }
@@ -134,7 +131,6 @@ protected:
     QTemporaryDir folder;
     QString capture = folder.filePath("capture.wav");
     QProcess voicer;
-    QElapsedTimer timer;
 };
 
 TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
@@ -147,8 +143,8 @@ TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
 
     ASSERT_TRUE(runVoicer(40000)) << "voicer did not end by itself";
     EXPECT_EQ(voicer.exitCode(), 0);
-    // Three times chime, 1.5 s, sentence, 1.5 s; then 2 s to the empty look.
-    EXPECT_GT(timer.elapsed(), 3 * 3000 + 2000);
+    // The pauses between chime, sentence and the next request are the announcer's
+    // (AnnouncerTest); here the sound is heard in its order.
 
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.talk"}).isEmpty());
     EXPECT_EQ(ReadBytes(SettingsPathOf(folder.path())),
@@ -192,8 +188,9 @@ TEST_F(VoicerTest, NumberZeroGetsTheChimeOnly)
 
 TEST_F(VoicerTest, NoRequestEndsAtOnceInSilence)
 {
-    ASSERT_TRUE(runVoicer(5000));
-    EXPECT_LT(timer.elapsed(), 2000);
+    // A look that finds nothing ends the announcer without a pause (AnnouncerTest).
+    ASSERT_TRUE(runVoicer(kHungTestMs));
+    EXPECT_EQ(voicer.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(capture)); // nothing was played
 }
 
@@ -224,16 +221,14 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
         info.start("pactl", {"info"});
         return info.waitForFinished(2000) && info.exitCode() == 0;
     };
-    for (int attempt = 0; attempt < 50 && !serverAnswers(); ++attempt)
-        QThread::msleep(100);
+    ASSERT_TRUE(WaitUntil(serverAnswers, 10000)) << "no sound server";
     const QString recording = runtime.filePath("heard.wav");
     recorder.setProcessEnvironment(environment);
     recorder.start("parecord", {"-d", "cap.monitor", "--file-format=wav", recording});
     ASSERT_TRUE(recorder.waitForStarted(5000));
     // The recorder writes the sink's silence once it records: then voicer may start.
-    for (int attempt = 0; attempt < 100 && QFileInfo(recording).size() < 44100; ++attempt)
-        QThread::msleep(50);
-    ASSERT_GE(QFileInfo(recording).size(), 44100) << "the recorder does not record";
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(recording).size() >= 44100; }, 10000))
+        << "the recorder does not record";
 
     WriteBytes(runtime.filePath("asound.conf"), "pcm.!default { type pulse }\nctl.!default { type pulse }\n");
     environment.insert("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + runtime.filePath("asound.conf"));
@@ -244,7 +239,10 @@ TEST_F(VoicerTest, ChimeThenSentenceInRealTime)
     ASSERT_TRUE(WaitUntil([&] { return !QFile::exists(folder.filePath("012.talk")); }, 20000));
     WriteBytes(folder.filePath("013.talk"), "013\r\n");
     ASSERT_TRUE(voicer.waitForFinished(40000)) << "voicer did not end by itself";
-    QThread::msleep(500);
+    // The last sound on its way through the server is recorded too: half a second more
+    // (16-bit stereo at 44.1 kHz) is in the file before the recorder stops.
+    const qint64 recordedAtEnd = QFileInfo(recording).size();
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(recording).size() >= recordedAtEnd + 88200; }, 10000));
     ::kill(static_cast<pid_t>(recorder.processId()), SIGINT); // parecord completes its file
     recorder.waitForFinished(5000);
     server.terminate();
