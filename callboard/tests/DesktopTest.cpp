@@ -11,7 +11,6 @@
 #include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -182,9 +181,15 @@ TEST_F(DesktopTest, WindowsStayOnScreenAndInFront)
     ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") && windowTitled("番号管理"); }, 15000));
     const qulonglong stationWindow = windowTitled("番号呼出");
     const qulonglong keypad = windowTitled("番号管理");
-    QThread::msleep(1500); // the placement is made again once the frames are known
 
     const QRect screen(0, 0, screenWidth, screenHeight);
+    // The placement is made again once the frames are known.
+    WaitUntil(
+        [&] {
+            return screen.contains(frameOf(stationWindow)) && screen.contains(frameOf(keypad)) &&
+                   frameOf(keypad).bottomRight() == screen.bottomRight();
+        },
+        10000);
     for (qulonglong window : {stationWindow, keypad}) {
         const QRect frame = frameOf(window);
         EXPECT_TRUE(screen.contains(frame))
@@ -219,7 +224,6 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
                              "\r\n");
     start(station, folder.filePath("callboard"));
     ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") != 0; }, 15000));
-    QThread::msleep(1500);
     // The band lies along the foot of the full-screen station.
     const QString strip = QStringLiteral("%1x20+0+%2").arg(screenWidth).arg(screenHeight - 20);
     const auto band = [&] {
@@ -230,9 +234,13 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
         grab.waitForFinished(10000);
         return grab.readAllStandardOutput();
     };
-    const QByteArray first = band();
-    QThread::msleep(500);
-    const QByteArray second = band();
+    const auto hasText = [](const QByteArray &grey) {
+        const auto [darkest, lightest] = std::minmax_element(
+            grey.cbegin(), grey.cend(), [](char a, char b) { return uchar(a) < uchar(b); });
+        return !grey.isEmpty() && uchar(*lightest) - uchar(*darkest) > 100;
+    };
+    QByteArray first;
+    WaitUntil([&] { return hasText(first = band()); }, 15000);
     ASSERT_EQ(first.size(), screenWidth * 20);
     // A few seconds after the start the text has come in from the right only: the left
     // half of the band is still plain background, on every row.
@@ -240,10 +248,8 @@ TEST_F(DesktopTest, MessageBandRunsAndTakesTheDoubleClick)
         const QByteArray left = first.mid(row * screenWidth + 8, screenWidth / 2); // past the bar edge
         EXPECT_EQ(left.count(left.front()), left.size()) << "row " << row;
     }
-    const auto [darkest, lightest] =
-        std::minmax_element(first.cbegin(), first.cend(), [](char a, char b) { return uchar(a) < uchar(b); });
-    EXPECT_GT(uchar(*lightest) - uchar(*darkest), 100); // text on the band, not an empty strip
-    EXPECT_NE(first, second);                           // and it moved
+    EXPECT_TRUE(hasText(first));                                    // text on the band, not an empty strip
+    EXPECT_TRUE(WaitUntil([&] { return band() != first; }, 10000)); // and it moves
 
     run("xdotool", {"mousemove", QString::number(screenWidth / 2), QString::number(screenHeight - 10),
                     "click", "--repeat", "2", "--delay", "80", "1"});
@@ -266,8 +272,16 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return windowTitled("番号呼出") && windowTitled("番号管理"); }, 20000))
             << phase;
         const qulonglong stationWindow = windowTitled("番号呼出"), keypad = windowTitled("番号管理");
-        QThread::msleep(1500); // the placement is made again once the frames are known
         const QRect screen(0, 0, screenWidth, screenHeight);
+        // The placement is made again once the frames are known.
+        WaitUntil(
+            [&] {
+                const QRect stationFrame = frameOf(stationWindow), keypadFrame = frameOf(keypad);
+                return screen.contains(stationFrame) && screen.contains(keypadFrame) &&
+                       !stationFrame.intersects(keypadFrame) &&
+                       keypadFrame.bottomRight() == screen.bottomRight();
+            },
+            10000);
         const QRect stationFrame = frameOf(stationWindow), keypadFrame = frameOf(keypad);
         EXPECT_TRUE(screen.contains(stationFrame)) << phase;
         EXPECT_TRUE(screen.contains(keypadFrame)) << phase;
@@ -322,8 +336,8 @@ TEST_P(OneScreenTest, KeypadBesideTheDisplayAndDialogsAboveIt)
                     QString::number(stationFrame.y() + stationFrame.height() / 10), "click", "1"});
     ASSERT_TRUE(WaitUntil([&] { return windowTitled("発券情報の設定") != 0; }, 10000));
     const qulonglong opened = windowTitled("発券情報の設定");
-    QThread::msleep(500);
-    EXPECT_GT(stacking().indexOf(opened), stacking().indexOf(windowTitled("番号管理")));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return stacking().indexOf(opened) > stacking().indexOf(windowTitled("番号管理")); }, 10000));
     const QRect dialogFrame = frameOf(opened);
     screenshot("one-screen-" + size + "-dialog.png");
     // The shop name field: the first field of the dialog's first page.
