@@ -114,7 +114,7 @@ protected:
         window =
             std::make_unique<CardPaper>([this](const QString &, const QString &text) { warnings << text; });
         window->show();
-        QTest::qWait(100); // the printer and paper lists are filled once the window is shown
+        QCoreApplication::processEvents(); // the lists are filled by work queued at the first showing
         window->findChild<QComboBox *>("cmbPrinter")->setEditText(printer);
         return window.get();
     }

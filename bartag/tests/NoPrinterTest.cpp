@@ -1,6 +1,7 @@
 // The window on a machine whose print system knows no printer (the test points the print
 // system at nothing).
 #include "CardPaper.h"
+#include "Waiting.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ TEST(NoPrinterTest, WindowOpensSaysSoAndPrintsNothing)
     QStringList warnings;
     CardPaper window([&](const QString &title, const QString &text) { warnings << title + ": " + text; });
     window.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(WaitUntil([&] { return !warnings.isEmpty(); }, kHungTestMs));
     EXPECT_EQ(warnings, QStringList{"専用バーコード印刷: 指定のプリンター情報が見つかりません。　　"});
     EXPECT_TRUE(window.findChild<QPushButton *>("cmdPrint")->isEnabled());
     window.findChild<QComboBox *>("cmbPrinter")->setEditText("anything");
@@ -29,13 +30,13 @@ TEST(NoPrinterTest, EnteringANumberFieldSelectsItsText)
 {
     CardPaper window([](const QString &, const QString &) {});
     window.show();
-    QTest::qWait(200);
+    QCoreApplication::processEvents(); // the work queued at the first showing
     for (const char *name : {"txtFirst", "txtSheets"}) {
         auto *edit = window.findChild<QLineEdit *>(name);
         edit->setText("017");
         window.findChild<QPushButton *>("cmdPrint")->setFocus();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
-        QTest::qWait(50);
+        EXPECT_TRUE(WaitUntil([&] { return edit->selectedText() == "017"; }, kHungTestMs)) << name;
         QTest::keyClick(edit, Qt::Key_7);
         EXPECT_EQ(edit->text(), "7") << name;
     }

@@ -32,12 +32,10 @@ TEST(MarqueeLabelTest, TextRunsFromRightToLeftAndAnEmptyBandRests)
                     return x;
         return frame.width();
     };
-    QTest::qWait(400);
+    // The text comes in from the right, about 60 pixels a second at this height.
+    ASSERT_TRUE(WaitUntil([&] { return textStart() < 600; }, kHungTestMs));
     const int first = textStart();
-    QTest::qWait(400);
-    const int second = textStart();
-    EXPECT_LT(first, 600);
-    EXPECT_LT(second, first - 10); // about 60 pixels a second at this height
+    EXPECT_TRUE(WaitUntil([&] { return textStart() < first - 10; }, kHungTestMs));
 
     band.setCaption(QString());
     EXPECT_FALSE(band.isMoving());
