@@ -1,12 +1,12 @@
 // Printing card sheets through the print system onto a PDF printer, and reading the cards
 // back with a barcode reader. The test script sets up the printer (scripts/test.sh).
 #include "CardPaper.h"
+#include "Waiting.h"
 #include "cBarcode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -53,15 +52,15 @@ protected:
             QFile::remove(QDir(outFolder).filePath(old));
         EXPECT_TRUE(paper.print());
         QString pdf;
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            const QStringList pdfs = QDir(outFolder).entryList({"*.pdf"}, QDir::Files);
-            if (!pdfs.isEmpty() && run("lpstat", {"-o", printer}).trimmed().isEmpty()) {
+        WaitUntil(
+            [&] {
+                const QStringList pdfs = QDir(outFolder).entryList({"*.pdf"}, QDir::Files);
+                if (pdfs.isEmpty() || !run("lpstat", {"-o", printer}).trimmed().isEmpty())
+                    return false;
                 pdf = QDir(outFolder).filePath(pdfs.first());
-                break;
-            }
-            QThread::msleep(200);
-        }
+                return true;
+            },
+            60000);
         if (pdf.isEmpty()) {
             ADD_FAILURE() << "no PDF came out of the printer";
             return {};

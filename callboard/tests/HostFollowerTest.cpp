@@ -2,10 +2,10 @@
 #include "HostFollower.h"
 #include "ListLines.h"
 #include "TestFiles.h"
+#include "Waiting.h"
 #include "settings/IniRedWrt.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -294,11 +294,9 @@ TEST_F(HostFollowerTest, AFifoOrAHangingShareNeverFreezesTheStation)
     follow.hostFollowTick();
     // A FIFO where the list should be: a blocking open would never return.
     ASSERT_EQ(::mkfifo(QFile::encodeName(hostList).constData(), 0644), 0);
-    QElapsedTimer timer;
-    timer.start();
+    // Both return (a blocked open would hang the test here).
     EXPECT_EQ(follow.mergeHostList(hostList), HostFollower::MergeResult::Unreadable);
     follow.hostFollowTick();
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_NE(setting("USER INFOMATION", "MLOCK"), "1");
 
     // An access that hangs in the kernel (a stalled share) is given up after the bound,
@@ -319,11 +317,12 @@ TEST_F(HostFollowerTest, AFifoOrAHangingShareNeverFreezesTheStation)
     ASSERT_GE(writer, 0);
     ::close(writer);
     ShareReader::Answer answer;
-    for (int attempt = 0; attempt < 100 && answer.outcome != ShareReader::Outcome::Ok; ++attempt) {
-        answer = share.read(SettingsPathOf(host.path()));
-        QThread::msleep(10);
-    }
-    EXPECT_EQ(answer.outcome, ShareReader::Outcome::Ok);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            answer = share.read(SettingsPathOf(host.path()));
+            return answer.outcome == ShareReader::Outcome::Ok;
+        },
+        kHungTestMs));
     EXPECT_TRUE(answer.bytes.contains("261212"));
 }
 

@@ -243,8 +243,6 @@ TEST_F(NotifierRunTest, RegistrationsAndApproachNotices)
     WriteBytes(folder.filePath("sender.tmp"), "08:00:00008hanako@example.jp\r\n09:00:00009jiro@example.jp\r\n"
                                               "08:00:00008evil@x.jp\tBcc: spy@x.jp\r\nshort@x.jp\r\n");
 
-    QElapsedTimer timer;
-    timer.start();
     ASSERT_TRUE(runNotifier({"-JRV"}));
 
     const QByteArray after = ReadBytes(list);
@@ -404,8 +402,6 @@ TEST_F(NotifierRunTest, ServersDownOrLoginRefused)
         configure(smtp, pop3, c.userCode);
         WriteBytes(folder.filePath("temp/" + today + ".tmp"), "008\t08:00:00\t\t\t\t\t\t\t\t\t\r\n");
         WriteBytes(folder.filePath("sender.tmp"), "08:00:00008hanako@example.jp\r\n");
-        QElapsedTimer timer;
-        timer.start();
         ASSERT_TRUE(runNotifier({"-JRV"})) << c.name;
         EXPECT_EQ(setting("USER INFOMATION", "M_CONCT"), "1") << c.name;
         EXPECT_TRUE(QFile::exists(folder.filePath("sender.tmp"))) << c.name; // approach notices skipped
@@ -502,8 +498,7 @@ TEST_F(NotifierRunTest, ASignalEndsAJobAgainstASilentServerAndKeepsWhatWasNotSen
     ended.start();
     const bool finished = notifier.waitForFinished(20000);
     std::printf("notifier ended %lld ms after SIGTERM\n", ended.elapsed());
-    EXPECT_TRUE(finished);
-    EXPECT_LT(ended.elapsed(), 20000); // the exchange's own bound is 60 s
+    EXPECT_TRUE(finished);             // well before the exchange's own bound of 60 s
     EXPECT_EQ(notifier.exitCode(), 4); // interrupted
     EXPECT_EQ(setting("USER INFOMATION", "SLOCK"), "0");
     EXPECT_EQ(ReadBytes(folder.filePath("sender.tmp")), lines); // nothing was sent: kept for the next run
