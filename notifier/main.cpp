@@ -7,14 +7,13 @@
 #include "ServerSettings.h"
 #include "WebJob.h"
 #include "gui/QtMessagePrompt.h"
+#include "platform/Clock.h"
 #include "platform/ProgramStart.h"
 #include "platform/TerminationSignals.h"
 #include "settings/IniRedWrt.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,16 +22,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("お知らせメール/Web");
-
-// Lets pending events run while time passes.
-void letTimePass(int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired() && !TerminationRequested()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
 
 MailService realMail()
 {
@@ -69,9 +58,9 @@ int main(int argc, char **argv)
     context.installationFolder = installationFolder;
     context.servers = LoadServerSettings(installationFolder);
     context.mail = realMail();
-    context.now = [] { return QDateTime::currentDateTime(); };
+    context.now = [] { return Clock::system().now(); };
     context.waiter = LockWaiter::eventLoop();
-    context.pause = letTimePass;
+    context.pause = [](int milliseconds) { Clock::system().wait(milliseconds); };
     context.webJob = [&context](bool test, bool endOfDay) { return RunWebJob(context, test, endOfDay); };
 
     // A refused second start touches nothing: its writes could release the lock that the
@@ -123,7 +112,7 @@ int main(int argc, char **argv)
     context.writeSetting(Key::User::Slock, QStringLiteral("0"));
     for (int round = 0; round < 2 && !TerminationRequested(); ++round) {
         QCoreApplication::processEvents();
-        letTimePass(500);
+        Clock::system().wait(500);
     }
     QCoreApplication::processEvents();
     return status;

@@ -30,6 +30,8 @@ int main(int argc, char **argv)
     TalkForm form(installationFolder);
     form.announcer().start();
     const int result = application.exec();
-    ShutdownSound(); // plays out what is queued and completes the output
+    if (EndingBySignal())
+        PlaySoundFile(QString()); // a signal ends the program within moments: the sound too
+    ShutdownSound();              // plays out what is queued and completes the output
     return result;
 }

@@ -1,6 +1,7 @@
 #include "platform/SoundPlayer.h"
 
 #include "files/PathResolver.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -130,7 +131,8 @@ public:
     bool waitFor(quint64 ticket)
     {
         std::unique_lock lock(m_mutex);
-        while (m_finished < ticket) {
+        // A program asked to end by a signal stops waiting (its sound is cut at the end).
+        while (m_finished < ticket && !TerminationRequested()) {
             m_notify.wait_for(lock, std::chrono::milliseconds(20));
             if (m_finished < ticket && QCoreApplication::instance()) {
                 lock.unlock();

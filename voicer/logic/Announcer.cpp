@@ -4,13 +4,13 @@
 #include "files/ChangeWatch.h"
 #include "files/FolderListing.h"
 #include "files/PathResolver.h"
+#include "platform/Clock.h"
 #include "platform/SoundPlayer.h"
+#include "platform/TerminationSignals.h"
 #include "settings/IniRedWrt.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <cstdio>
 
@@ -20,23 +20,14 @@ constexpr int kFirstScanMs = 100;
 constexpr int kNextScanMs = 2000;
 constexpr int kPauseMs = 1500;
 
-// Lets pending events run while time passes.
-void waitLettingEventsRun(int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-}
-
 } // namespace
 
 const QString Announcer::kDefaultPhrase = QStringLiteral("ばんのかた、お'またせし'まし'た");
 
 Announcer::Services Announcer::servicesSpeakingWith(std::function<void(const QString &phonetic)> speak)
 {
-    return {std::move(speak), [](const QString &path) { PlaySoundFile(path); }, waitLettingEventsRun};
+    return {std::move(speak), [](const QString &path) { PlaySoundFile(path); },
+            [](int milliseconds) { Clock::system().wait(milliseconds); }};
 }
 
 Announcer::Announcer(QString installationFolder, Services services)
@@ -95,10 +86,14 @@ void Announcer::scan()
     }
     pending.sort();
     for (const QString &name : std::as_const(pending)) {
+        // Asked to end: the requests not yet announced stay for the next start.
+        if (TerminationRequested())
+            return;
         announce(name.trimmed());
         m_services.wait(kPauseMs);
     }
-    m_scanTimer.start(kNextScanMs);
+    if (!TerminationRequested())
+        m_scanTimer.start(kNextScanMs);
 }
 
 void Announcer::announce(const QString &name)
@@ -110,6 +105,8 @@ void Announcer::announce(const QString &name)
 
     m_services.playChime(JoinPath(m_installationFolder, QStringLiteral("chime.wav")));
     m_services.wait(kPauseMs);
+    if (TerminationRequested())
+        return; // the request stays: it is announced whole at the next start
 
     // A request is deleted before it is spoken, so that a number is announced at most once.
     if (!QFile::remove(request)) {

@@ -172,6 +172,30 @@ TEST_F(VoicerTest, AnnouncesEveryRequestInOrderAndEnds)
     EXPECT_LT(sentences[0], sentences[2]); // 002 is shorter to say than 101
 }
 
+TEST_F(VoicerTest, ASignalEndsItWithinMomentsAndKeepsTheRequestsNotYetAnnounced)
+{
+    const QStringList numbers{"011", "012", "013", "014", "015", "016"};
+    for (const QString &number : numbers)
+        WriteBytes(folder.filePath(number + ".talk"), number.toLatin1() + "\r\n");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const QStringList before = QDir(folder.path()).entryList({"*.talk"}, QDir::Files);
+        voicer.setProcessEnvironment(ProgramEnvironment(capture));
+        voicer.start(folder.filePath("voicer"), {"-zorv"});
+        ASSERT_TRUE(WaitUntil(
+            [&] { return QDir(folder.path()).entryList({"*.talk"}, QDir::Files).size() < before.size(); },
+            kHungTestMs));
+        ::kill(static_cast<pid_t>(voicer.processId()), signal);
+        ASSERT_TRUE(voicer.waitForFinished(kHungTestMs));
+        EXPECT_EQ(voicer.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(voicer.exitCode(), 0) << signal;
+        // One request was taken (at most one more had its chime and stays): the others wait
+        // for the next start instead of being announced after the signal.
+        const int left = int(QDir(folder.path()).entryList({"*.talk"}, QDir::Files).size());
+        EXPECT_GE(left, int(before.size()) - 2) << signal;
+        EXPECT_LT(left, int(before.size())) << signal;
+    }
+}
+
 TEST_F(VoicerTest, NumberZeroGetsTheChimeOnly)
 {
     WriteBytes(folder.filePath("000.talk"), "000\r\n");
