@@ -41,7 +41,7 @@ int main(int argc, char **argv)
                 return 0;
             error = LockFileMissingMessage(installationFolder);
         }
-        instance->advertiseTitle(Tashin_Display::kCaption);
+        instance->advertiseTitle(kStationCaption);
     }
     // What stops the start is said on stderr, and on the screen where there is one.
     if (error.isEmpty())
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "callboard: %s\n", qPrintable(error));
         if (!RunsWithoutDisplay()) {
             QtMessagePrompt prompt;
-            prompt.ask({Tashin_Display::kCaption, error, MessagePrompt::Icon::Critical,
+            prompt.ask({kStationCaption, error, MessagePrompt::Icon::Critical,
                         MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
         }
         return 1;

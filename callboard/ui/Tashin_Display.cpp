@@ -2,14 +2,11 @@
 
 #include "MarqueeLabel.h"
 #include "Rudodo_Display.h"
-#include "StationSetup.h"
 #include "files/ChangeWatch.h"
 #include "files/PathResolver.h"
 #include "gui/WindowPlacement.h"
 #include "installation/Installation.h"
-#include "platform/MessagePrompt.h"
 #include "platform/TerminationSignals.h"
-#include "settings/FormBits.h"
 #include "settings/IniRedWrt.h"
 #include "text/NumericValue.h"
 
@@ -21,7 +18,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -40,17 +36,26 @@ QList<QScreen *> screensInOrder()
     return screens;
 }
 
-} // namespace
+StationLifeServices lifeServices(const FrameServices &frame)
+{
+    return {frame.station,
+            frame.prompt,
+            frame.waitForHost,
+            frame.chooseHost,
+            [open = frame.openSettings] { open(nullptr); },
+            frame.today};
+}
 
-const QString Tashin_Display::kCaption = QStringLiteral("番号呼出");
+} // namespace
 
 Tashin_Display::Tashin_Display(FrameServices services)
     : m_services(std::move(services)), m_folder(m_services.station.installationFolder),
-      m_settings(SettingsPathOf(m_folder)), m_handheld(m_services.station, LockWaiter::eventLoop()),
+      m_settings(SettingsPathOf(m_folder)), m_life(lifeServices(m_services)),
+      m_handheld(m_services.station, LockWaiter::eventLoop()),
       m_hostFollower(m_services.station, LockWaiter::eventLoop()), m_news(m_folder)
 {
     setObjectName(QStringLiteral("Tashin_Display"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kStationCaption);
     m_area = new QMdiArea(this);
     m_area->setBackground(QColor(15, 37, 64));
     setCentralWidget(m_area);
@@ -82,73 +87,15 @@ Tashin_Display::Tashin_Display(FrameServices services)
     connect(&m_tickerTimer, &QTimer::timeout, this, &Tashin_Display::newsTick);
 }
 
-void Tashin_Display::store(const SettingKey &key, const QString &value) const
-{
-    // The station goes on: a key that could not be stored is tried again at its next use,
-    // and the store layer has said why on stderr.
-    if (!m_settings.write(key, value))
-        std::fprintf(stderr, "callboard: %s not stored\n", QString(key.name).toLocal8Bit().constData());
-}
-
-void Tashin_Display::inform(const QString &text, const QString &title)
-{
-    m_services.prompt->ask({title, text, MessagePrompt::Icon::Information, MessagePrompt::Buttons::Ok,
-                            MessagePrompt::Answer::Ok});
-}
-
-bool Tashin_Display::connectToHost(QString &hostFolder)
-{
-    hostFolder = m_settings.text(Key::Table::Host).trimmed();
-    if (hostFolder.isEmpty())
-        return true; // stand-alone
-    m_services.waitForHost();
-    hostFolder = m_settings.text(Key::Table::Host).trimmed();
-    if (IsValidHostFolder(hostFolder))
-        return true;
-    inform(QStringLiteral("接続先設定を行って下さい。　"));
-    m_services.chooseHost();
-    hostFolder = m_settings.text(Key::Table::Host).trimmed();
-    if (hostFolder.isEmpty())
-        return false;
-    if (!IsValidHostFolder(hostFolder)) {
-        m_services.prompt->ask(
-            {QStringLiteral("ネットワーク異常"), QStringLiteral("ネットワーク上に接続先が見つかりません。　"),
-             MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
-        return false;
-    }
-    return true;
-}
-
 bool Tashin_Display::startUp(const QString &commandLine)
 {
-    if (commandLine == u"-INIT") {
-        m_endingWithoutWork = true;
-        m_services.openSettings(nullptr);
-        return false;
-    }
-    if (NeedsFirstRunDefaults(m_folder)) {
-        WriteFirstRunDefaults(m_folder);
-        inform(QStringLiteral("はじめてお使いの方は、各種設定から行って下さい。　　"));
-        m_services.openSettings(nullptr);
-    }
-    QString hostFolder;
-    if (!connectToHost(hostFolder)) {
+    const StationLife::Start start = m_life.start(commandLine);
+    if (start != StationLife::Start::Settled) {
         m_endingWithoutWork = true;
         return false;
     }
-    store(Key::Display::MachCont, QStringLiteral("0"));
-    store(Key::User::SExit, QStringLiteral("0"));
-    // Only this program takes "MLOCK", and only one copy runs: a "1" found now was left by
-    // a crash and would keep the notifier off the list for ever.
-    store(Key::User::Mlock, QStringLiteral("0"));
-    SettleDayKey(m_folder, hostFolder, m_services.today());
-    m_hostFollower.setCurrentHost(hostFolder);
-    CleanOldFiles(m_folder, m_services.today());
-    SetFormBit(SettingsPathOf(m_folder), FormBit::Display, true);
+    m_hostFollower.setCurrentHost(m_life.hostFolder());
     m_band->setCaption(m_settings.text(Key::Display::Mssg1).trimmed());
-
-    if (m_settings.text(Key::User::KAnnai) == u"1")
-        m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
 
     m_display = new Rudodo_Display(m_services.station, m_services.timings);
     m_displayWindow = m_area->addSubWindow(m_display, Qt::FramelessWindowHint);
@@ -236,7 +183,7 @@ void Tashin_Display::exitTick()
     m_handheld.scanHandheldCommands();
     m_inExitTick = false;
     if (NumericValue(m_settings.text(Key::User::SExit)) != 0) {
-        store(Key::User::SExit, QStringLiteral("0"));
+        m_life.store(Key::User::SExit, QStringLiteral("0"));
         m_mergeTimer.stop();
         m_tickerTimer.stop();
         close();
@@ -271,23 +218,12 @@ void Tashin_Display::closeEvent(QCloseEvent *event)
             QScreen *screen = this->screen();
             const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
             const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-            store(Key::User::Width, QString::number(qRound(width() * kTwipsPerInch / dpiX)));
-            store(Key::User::Height, QString::number(qRound(height() * kTwipsPerInch / dpiY)));
+            m_life.store(Key::User::Width, QString::number(qRound(width() * kTwipsPerInch / dpiX)));
+            m_life.store(Key::User::Height, QString::number(qRound(height() * kTwipsPerInch / dpiY)));
         }
-        if (!m_settings.text(Key::Ftp::Domain).isEmpty() && !m_settings.text(Key::Ftp::FtpMssge).isEmpty())
-            m_services.station.launch(QStringLiteral("notifier"), QStringLiteral("-JWEND"));
         if (m_displayWindow)
             m_displayWindow->close();
-        SetFormBit(SettingsPathOf(m_folder), FormBit::Display, false);
-        DeleteLeftoverFiles(m_folder, Leftovers::AtEnd);
-        // Stopped by the system (a service manager, a logout): no question, no power-off.
-        if (NumericValue(m_settings.text(Key::User::SDown)) == 1 && !EndingBySignal()) {
-            const auto answer = m_services.prompt->ask(
-                {QStringLiteral("シャットダウン"), QStringLiteral("パソコンをシャットダウンします。　　"),
-                 MessagePrompt::Icon::Information, MessagePrompt::Buttons::YesNo,
-                 MessagePrompt::Answer::No}); // Enter never powers the computer off
-            m_powerOffRequested = answer == MessagePrompt::Answer::Yes;
-        }
+        m_powerOffRequested = m_life.end(EndingBySignal());
     }
     event->accept();
     QMainWindow::closeEvent(event);

@@ -4,6 +4,7 @@
 #include "HandheldExchange.h"
 #include "HostFollower.h"
 #include "NewsBand.h"
+#include "StationLife.h"
 #include "StationTimings.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -52,24 +53,20 @@ public:
     // After the end: the user agreed to shut the computer down.
     bool powerOffRequested() const { return m_powerOffRequested; }
 
-    static const QString kCaption;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    bool connectToHost(QString &hostFolder);
     void placeOnScreen();
     void exitTick();
     void mergeTick();
     void newsTick();
-    void store(const SettingKey &key, const QString &value) const;
-    void inform(const QString &text, const QString &title = kCaption);
 
     FrameServices m_services;
     QString m_folder;
     Settings m_settings;
+    StationLife m_life;
     HandheldExchange m_handheld;
     HostFollower m_hostFollower;
     NewsBand m_news;
