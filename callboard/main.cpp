@@ -50,8 +50,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "callboard: %s\n", qPrintable(error));
         if (!RunsWithoutDisplay()) {
             QtMessagePrompt prompt;
-            prompt.ask({kStationCaption, error, MessagePrompt::Icon::Critical,
-                        MessagePrompt::Buttons::Ok, MessagePrompt::Answer::Ok});
+            prompt.ask({kStationCaption, error, MessagePrompt::Icon::Critical, MessagePrompt::Buttons::Ok,
+                        MessagePrompt::Answer::Ok});
         }
         return 1;
     }
