@@ -35,7 +35,6 @@ const QColor kGridText(255, 63, 159);
 const QString kGridFont = QStringLiteral("Arial Black");
 const QString kTextFont = QStringLiteral("ＭＳ Ｐゴシック");
 const QString kCounterSuffix = QStringLiteral("　へおこし下さい。");
-const QString kOwnTitle = QStringLiteral("番号呼出");
 
 void paint(QWidget *widget, const QColor &background, const QColor &text)
 {
@@ -422,13 +421,10 @@ void Rudodo_Display::foregroundTick()
     // A dialog or message box of our own is open: it keeps the front.
     if (!HasBit(NumericValue(m_settings.text(Key::User::Form)), FormBit::Keypad) &&
         !QApplication::activeModalWidget()) {
-        if (const auto active = CurrentActiveWindow()) {
-            if (active->id != m_lastForeground && !active->title.contains(kOwnTitle)) {
-                window()->raise();
-                window()->activateWindow();
-                RequestActivation(window()->winId());
-            }
-            m_lastForeground = active->id;
+        if (m_foreignActivation.look(CurrentActiveWindow())) {
+            window()->raise();
+            window()->activateWindow();
+            RequestActivation(window()->winId());
         }
     }
     m_foregroundTimer.start(m_timings.foregroundMs);

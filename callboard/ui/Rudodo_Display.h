@@ -4,9 +4,11 @@
 #include "CallPanelRotation.h"
 #include "GridLayout.h"
 #include "ScaledPlacement.h"
+#include "StationLife.h"
 #include "StationTimings.h"
 #include "WebRefreshRule.h"
 #include "files/FileTimes.h"
+#include "gui/ActiveWindow.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
@@ -107,5 +109,5 @@ private:
     WebRefreshRule m_webRefresh;
     QString m_lastWaitingTimeText;
     QString m_lastWaitingCountText;
-    std::optional<quint64> m_lastForeground;
+    ForeignActivation m_foreignActivation{kStationCaption};
 };

@@ -338,11 +338,8 @@ void Rudodo_Bango::refreshTick()
     // The keypad lives in the window manager's "above" layer, so it stays visible beside
     // whatever window staff use; it is shown again when it was hidden, but never takes the
     // keyboard from the window the user chose.
-    if (const auto active = CurrentActiveWindow(); active && active->id != m_lastForeground) {
-        if (!active->title.contains(kTitle) && (!isVisible() || isMinimized()))
-            showNormal();
-        m_lastForeground = active->id;
-    }
+    if (m_foreignActivation.look(CurrentActiveWindow()) && (!isVisible() || isMinimized()))
+        showNormal();
     m_refreshTimer.start(kRefreshMs);
 }
 

@@ -2,6 +2,7 @@
 
 #include "KeypadEntry.h"
 #include "files/FileTimes.h"
+#include "gui/ActiveWindow.h"
 #include "settings/Settings.h"
 
 #include <QTimer>
@@ -60,7 +61,7 @@ private:
     KeypadEntry m_entry;
     QTimer m_refreshTimer;
     FileStamp m_listStamp;
-    std::optional<quint64> m_lastForeground;
+    ForeignActivation m_foreignActivation{kTitle};
     bool m_stationReminderDue = false;
 
     QLabel *m_number = nullptr;
