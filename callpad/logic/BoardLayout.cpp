@@ -1,5 +1,7 @@
 #include "BoardLayout.h"
 
+#include "text/NumericValue.h"
+
 #include <algorithm>
 #include <map>
 
@@ -72,4 +74,17 @@ Board LayOutBoard(const QList<BoardNumber> &numbers, bool descending)
             place(row, column++, next->first, next->second);
     }
     return board;
+}
+
+QList<BoardNumber> BoardNumbersOf(const QList<ListRecord> &records)
+{
+    QList<BoardNumber> numbers;
+    for (const ListRecord &record : records) {
+        const QString status = record.trimmed(ListRecord::Status);
+        if (!status.isEmpty() && status != StatusMark::Called)
+            continue;
+        numbers.append({int(NumericValue(record.trimmed(ListRecord::Number))),
+                        status.isEmpty() ? BoardState::Waiting : BoardState::Called});
+    }
+    return numbers;
 }

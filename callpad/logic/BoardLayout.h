@@ -1,5 +1,7 @@
 #pragma once
 
+#include "daylist/ListRecord.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,3 +33,7 @@ using Board = std::array<BoardCell, kBoardCells>;
 // on in the rows from the top, and group rows then start below the rows they took, so
 // that no number covers another. Numbers that find no cell are not shown.
 Board LayOutBoard(const QList<BoardNumber> &numbers, bool descending);
+
+// The numbers a day list puts on the board: waiting (no status) and called ones, as their
+// records come; completed and deleted records are left out.
+QList<BoardNumber> BoardNumbersOf(const QList<ListRecord> &records);

@@ -1,6 +1,7 @@
 #include "BoardLayout.h"
 #include "KeypadEntry.h"
 #include "TestFiles.h"
+#include "WaitingTimeChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,37 @@ QList<BoardNumber> waiting(const QList<int> &numbers)
     for (int number : numbers)
         result.append({number, BoardState::Waiting});
     return result;
+}
+
+TEST(BoardLayoutTest, WaitingAndCalledRecordsOfTheListAreOnTheBoard)
+{
+    QList<ListRecord> records;
+    for (const auto &[number, status] : {std::pair{"012", ""}, std::pair{"013", "呼"}, std::pair{"014", "済"},
+                                         std::pair{"015", "削"}, std::pair{" 16", ""}}) {
+        ListRecord record(QString::fromUtf8(number), QStringLiteral("10:00:00"));
+        record.setField(ListRecord::Status, QString::fromUtf8(status));
+        records.append(record);
+    }
+    const QList<BoardNumber> numbers = BoardNumbersOf(records);
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_EQ(numbers[0].number, 12);
+    EXPECT_EQ(numbers[0].state, BoardState::Waiting);
+    EXPECT_EQ(numbers[1].number, 13);
+    EXPECT_EQ(numbers[1].state, BoardState::Called);
+    EXPECT_EQ(numbers[2].number, 16);
+}
+
+TEST(WaitingTimeChoiceTest, ShownAndStoredValues)
+{
+    struct Case
+    {
+        const char *value, *shown, *stored;
+    };
+    for (const Case c : {Case{"", " 10", ""}, Case{"0", " 10", "0"}, Case{"  6", "  6", "  6"},
+                         Case{"45", " 45", "45"}, Case{"180", "180", "180"}, Case{"181", "181", " 10"}}) {
+        EXPECT_EQ(ShownWaitingTime(QString::fromLatin1(c.value)), QString::fromLatin1(c.shown)) << c.value;
+        EXPECT_EQ(StoredWaitingTime(QString::fromLatin1(c.value)), QString::fromLatin1(c.stored)) << c.value;
+    }
 }
 
 TEST(BoardLayoutTest, GroupsInRowsSinglesAtTheBottom)

@@ -1,6 +1,7 @@
 #include "Rudodo_Bango.h"
 
 #include "BoardLayout.h"
+#include "WaitingTimeChoice.h"
 #include "daylist/ListLock.h"
 #include "daylist/ReceptionList.h"
 #include "exchange/HandOverFile.h"
@@ -345,15 +346,9 @@ void Rudodo_Bango::refreshTick()
 
 void Rudodo_Bango::rebuildBoard()
 {
-    QList<BoardNumber> numbers;
-    for (const ListRecord &record : ReadListRecords(TodayListPath(m_services.installationFolder))) {
-        const QString status = record.trimmed(ListRecord::Status);
-        if (!status.isEmpty() && status != StatusMark::Called)
-            continue;
-        numbers.append({int(NumericValue(record.trimmed(ListRecord::Number))),
-                        status.isEmpty() ? BoardState::Waiting : BoardState::Called});
-    }
-    const Board board = LayOutBoard(numbers, NumericValue(m_settings.text(Key::Display::Numb)) == 1);
+    const Board board =
+        LayOutBoard(BoardNumbersOf(ReadListRecords(TodayListPath(m_services.installationFolder))),
+                    NumericValue(m_settings.text(Key::Display::Numb)) == 1);
     for (int cell = 0; cell < kBoardCells; ++cell) {
         m_board[cell]->setText(board[cell].text);
         const BoardState state = board[cell].state;
@@ -365,10 +360,7 @@ void Rudodo_Bango::rebuildBoard()
 
 void Rudodo_Bango::loadWaitingTime()
 {
-    QString value = m_settings.text(Key::Display::TimeCalc);
-    if (NumericValue(value) <= 0)
-        value = QStringLiteral(" 10");
-    const QString shown = QString::number(NumericValue(value)).rightJustified(3, u' ');
+    const QString shown = ShownWaitingTime(m_settings.text(Key::Display::TimeCalc));
     int index = m_waitingTime->findText(shown);
     if (index < 0) { // a value the list does not offer, set elsewhere: show it as it is
         m_waitingTime->addItem(shown);
@@ -379,11 +371,8 @@ void Rudodo_Bango::loadWaitingTime()
 
 void Rudodo_Bango::waitingTimeChosen(int index)
 {
-    QString chosen = m_waitingTime->itemText(index);
-    const long long minutes = NumericValue(chosen);
-    if (minutes < 0 || minutes > 180)
-        chosen = QStringLiteral(" 10");
-    WriteSetting(Key::Display::TimeCalc, chosen, SettingsPathOf(m_services.installationFolder));
+    WriteSetting(Key::Display::TimeCalc, StoredWaitingTime(m_waitingTime->itemText(index)),
+                 SettingsPathOf(m_services.installationFolder));
     setFocus();
 }
 
