@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     context.now = [] { return Clock::system().now(); };
     context.waiter = LockWaiter::eventLoop();
     context.pause = [](int milliseconds) { Clock::system().wait(milliseconds); };
-    context.webJob = [&context](bool test, bool endOfDay) { return RunWebJob(context, test, endOfDay); };
+    context.webJob = [&context](WebRun run) { return RunWebJob(context, run); };
 
     // A refused second start touches nothing: its writes could release the lock that the
     // running instance holds.

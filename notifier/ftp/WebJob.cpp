@@ -16,8 +16,9 @@ const QString kTestTitle = QStringLiteral("接続テスト");
 
 } // namespace
 
-bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
+bool RunWebJob(const NotifierContext &context, WebRun run)
 {
+    const bool test = run == WebRun::Test;
     if (test) {
         const auto start = context.prompt->ask(
             {QStringLiteral("接続確認"),
@@ -40,7 +41,7 @@ bool RunWebJob(const NotifierContext &context, bool test, bool endOfDay)
         !context.settings().text(Key::Ftp::FtpCode).isEmpty()) {
         const QString pageName = BuildStatusPage(context);
         const QString page = ResolvePath(JoinPath(context.installationFolder, pageName));
-        if (endOfDay || test) {
+        if (run != WebRun::StatusPage) {
             QByteArray bytes;
             const QString marker = context.settings().text(Key::Display::Mssg2);
             if (ReadWholeFile(page, bytes) == ReadResult::Ok)

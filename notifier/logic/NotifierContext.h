@@ -28,6 +28,11 @@ struct MailService
 
 // What one run of the notifier works with. Tests hand in their own clock, waits and
 // message boxes.
+
+// What a run of the web job publishes: the status page when it is due, the page turned
+// into the end-of-reception page ("-JWEND"), or that page with the web test's messages.
+enum class WebRun { StatusPage, EndOfDay, Test };
+
 struct NotifierContext
 {
     QString installationFolder;
@@ -39,7 +44,7 @@ struct NotifierContext
     // Lets time pass with pending events running (the pauses of the mail test).
     std::function<void(int milliseconds)> pause;
     // The web job (status page, upload, news and server settings); true when the page went up.
-    std::function<bool(bool test, bool endOfDay)> webJob;
+    std::function<bool(WebRun run)> webJob;
 
     QString settingsPath() const;
     Settings settings() const { return Settings(settingsPath()); }

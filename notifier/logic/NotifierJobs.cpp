@@ -14,10 +14,10 @@
 
 namespace {
 
-void runWebJob(const NotifierContext &context, bool test = false, bool endOfDay = false)
+void runWebJob(const NotifierContext &context, WebRun run = WebRun::StatusPage)
 {
     if (context.webJob)
-        context.webJob(test, endOfDay);
+        context.webJob(run);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void RunNotifierJob(const NotifierContext &context, NotifierJob job)
     case NotifierJob::EndOfDayPage:
     case NotifierJob::WebTest:
         context.writeSetting(Key::Ftp::FtpBack, QString());
-        runWebJob(context, job == NotifierJob::WebTest, job == NotifierJob::EndOfDayPage);
+        runWebJob(context, job == NotifierJob::WebTest ? WebRun::Test : WebRun::EndOfDay);
         context.writeSetting(Key::Ftp::FtpBack, QString());
         break;
     }

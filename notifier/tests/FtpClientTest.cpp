@@ -91,7 +91,7 @@ TEST(FtpClientTest, WebTestCancelledAtItsFirstBoxDoesNothing)
     context.installationFolder = folder.path();
     context.prompt = &prompt;
     context.now = [] { return QDateTime::currentDateTime(); };
-    EXPECT_FALSE(RunWebJob(context, true, false));
+    EXPECT_FALSE(RunWebJob(context, WebRun::Test));
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.shown()[0].title, "接続確認");
     EXPECT_TRUE(prompt.shown()[0].text.startsWith("Ｗｅｂの接続テストを行います。"));
