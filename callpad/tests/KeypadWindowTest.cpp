@@ -1,8 +1,5 @@
-// The keypad window in this process, and the keypad with the station.
-#include "Rudodo_Bango.h"
-#include "Rudodo_Display.h"
-#include "ScriptedPrompt.h"
-#include "Tashin_Display.h"
+// The keypad window in this process.
+#include "KeypadFixture.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
@@ -23,41 +20,7 @@
 
 namespace {
 
-class KeypadWindowTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        WriteBytes(settings,
-                   "[USER INFOMATION]\r\nTODAY=261212\r\nK_ANNAI=1\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\n"
-                   "[DISPLAY INFOMATION]\r\nTOUCH IMAGE=3\r\nMACHI=1\r\nTIME CALC= 6\r\n");
-        WriteBytes(folder.filePath("barred.wav"), "RIFF");
-        QDir(folder.path()).mkdir("temp");
-    }
-
-    std::unique_ptr<Rudodo_Bango> openPad()
-    {
-        auto pad = std::make_unique<Rudodo_Bango>(Rudodo_Bango::Services{
-            folder.path(), &prompt, [this](const QString &path) { played << QFileInfo(path).fileName(); }});
-        pad->show();
-        return pad;
-    }
-
-    void press(Rudodo_Bango &pad, const QString &name) { pad.findChild<QPushButton *>(name)->click(); }
-    void pressDigits(Rudodo_Bango &pad, const QString &digits)
-    {
-        for (QChar digit : digits)
-            press(pad, QStringLiteral("cmdDigit") + digit);
-    }
-    QByteArray handedOver() const { return ReadBytes(folder.filePath("hkcode.tmp")); }
-
-    QTemporaryDir folder;
-    QString settings = SettingsPathOf(folder.path());
-    // The keypad works beside a running station (held here by its single-instance lock).
-    std::optional<SingleInstance> station{std::in_place, folder.path(), QStringLiteral("callboard")};
-    ScriptedPrompt prompt;
-    QStringList played;
-};
+using KeypadWindowTest = KeypadFixture;
 
 TEST_F(KeypadWindowTest, CallsAndCompletes)
 {
@@ -178,36 +141,6 @@ TEST_F(KeypadWindowTest, SecondStartEndsAndResetsTheExitRequest)
     second.start(folder.filePath("callpad"), {"-qx"});
     EXPECT_TRUE(second.waitForFinished(5000));
     EXPECT_EQ(ReadSetting("USER INFOMATION", "S_EXIT", settings), "0");
-}
-
-// The keypad next to the station: a call typed on the keypad reaches the display.
-TEST_F(KeypadWindowTest, CallReachesTheDisplayAndTheBoard)
-{
-    WriteBytes(folder.filePath("temp/261212.tmp"), "012\t09:10:00\t\t\t\t\t\t\t\t\t\r\n");
-    QStringList launched;
-    FrameServices services;
-    services.station = {
-        folder.path(), [] { return QTime(10, 0, 0); },
-        [&](const QString &program, const QString &switchText) { launched << program + ' ' + switchText; },
-        [](const QString &) {}};
-    services.prompt = &prompt;
-    services.waitForHost = [] {};
-    services.chooseHost = [] {};
-    services.today = [] { return QDate(2026, 12, 12); };
-    Tashin_Display frame(services);
-    ASSERT_TRUE(frame.startUp(""));
-    EXPECT_EQ(launched, QStringList{"callpad -qx"});
-
-    auto pad = openPad();
-    auto *cell = pad->findChild<QLabel *>("NoLabel50");
-    ASSERT_TRUE(WaitUntil([&] { return cell->text() == "012"; }, 3000)); // waiting, in the bottom row
-    const QColor waitingColour = cell->palette().color(QPalette::Window);
-
-    pressDigits(*pad, "12");
-    press(*pad, "cmdCall");
-    EXPECT_TRUE(WaitUntil([&] { return frame.display()->gridText(50) == "012"; }, 2500));
-    EXPECT_TRUE(WaitUntil([&] { return cell->palette().color(QPalette::Window) != waitingColour; }, 2500));
-    EXPECT_EQ(cell->palette().color(QPalette::Window), QColor(255, 63, 159)); // called
 }
 
 TEST_F(KeypadWindowTest, ACallWithoutAStationIsKeptAndStaffAreToldOnce)
