@@ -100,15 +100,16 @@ void KeypadEntry::operate(bool call)
     const QSet<long long> completed = call && m_services.completedNumbers && first <= last
                                           ? m_services.completedNumbers()
                                           : QSet<long long>();
-    m_services.markRange(true);
-    for (long long number = first; number <= last; ++number) {
-        if (completed.contains(number))
-            continue;
-        m_number = threeDigits(number);
-        single(call);
+    {
+        const std::shared_ptr<void> marker = m_services.markRange();
+        for (long long number = first; number <= last; ++number) {
+            if (completed.contains(number))
+                continue;
+            m_number = threeDigits(number);
+            single(call);
+        }
     }
     m_from = threeDigits(first);
     m_to = threeDigits(last);
     m_number = kept;
-    m_services.markRange(false);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // The numbers whose latest record (in list order) is completed: a number issued again after
 // its completion is waiting again.
@@ -21,8 +22,9 @@ public:
     struct Services
     {
         std::function<void(const QString &code)> handOver;
-        std::function<void(bool held)> markRange; // "PLOCK" "1" / ""
-        std::function<void()> letEventsRun;       // the number field blinks
+        // Sets the "PLOCK" marker; it is cleared when the returned holder goes.
+        std::function<std::shared_ptr<void>()> markRange;
+        std::function<void()> letEventsRun; // the number field blinks
         // The last accepted code, shared with the scanner input.
         std::function<QString()> lastCode;
         std::function<void(const QString &)> setLastCode;

@@ -100,7 +100,10 @@ class KeypadEntryTest : public testing::Test
 {
 protected:
     KeypadEntry entry{{[this](const QString &code) { handedOver << code; },
-                       [this](bool held) { marks << (held ? "1" : ""); },
+                       [this] {
+                           marks << "1";
+                           return std::shared_ptr<void>(nullptr, [this](void *) { marks << ""; });
+                       },
                        [] {},
                        [this] { return last; },
                        [this](const QString &code) { last = code; },
@@ -189,8 +192,9 @@ TEST(CompletedNumbersTest, TheLatestRecordOfANumberDecides)
 
 TEST_F(KeypadEntryTest, ARangeCallPassesOverCompletedNumbersAndASingleCallDoesNot)
 {
-    KeypadEntry withList{{[this](const QString &code) { handedOver << code; }, [](bool) {}, [] {},
-                          [this] { return last; }, [this](const QString &code) { last = code; },
+    KeypadEntry withList{{[this](const QString &code) { handedOver << code; },
+                          [] { return std::shared_ptr<void>(); }, [] {}, [this] { return last; },
+                          [this](const QString &code) { last = code; },
                           [] {
                               return QSet<long long>{6, 7};
                           }}};

@@ -91,9 +91,9 @@ Rudodo_Bango::Rudodo_Bango(Services services, QWidget *parent)
     : QWidget(parent), m_services(std::move(services)),
       m_settings(SettingsPathOf(m_services.installationFolder)),
       m_entry({[this](const QString &code) { handOver(code); },
-               [this](bool held) {
-                   WriteSetting(Key::User::Plock, held ? QStringLiteral("1") : QString(),
-                                SettingsPathOf(m_services.installationFolder));
+               [this] {
+                   return std::make_shared<ListLock>(
+                       ListLock::markPadRun(SettingsPathOf(m_services.installationFolder)));
                },
                [] { QCoreApplication::processEvents(); },
                [this] { return m_scanner->collector().lastAccepted(); },
