@@ -1,5 +1,6 @@
 #include "PanelFigures.h"
 
+#include "settings/SettingKeys.h"
 #include "text/NumericValue.h"
 
 namespace {
@@ -57,4 +58,17 @@ DigitPlaces CalledNumberPlaces(const QString &digits)
     for (int place = 0; place < 3 && place < digits.size(); ++place)
         places[place] = digitPicture(digits.mid(place, 1), "r");
     return places;
+}
+
+WaitingPanel WaitingPanelOf(long long machi)
+{
+    if (HasBit(machi, MachiBit::WaitingTime))
+        return WaitingPanel::Time;
+    return HasBit(machi, MachiBit::WaitingCount) ? WaitingPanel::Count : WaitingPanel::None;
+}
+
+long long ShownWaitingMinutes(const QString &timeCalc, long long averageMinutes)
+{
+    const long long fixed = NumericValue(timeCalc);
+    return fixed > 0 ? fixed : averageMinutes;
 }

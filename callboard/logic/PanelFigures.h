@@ -4,6 +4,15 @@
 
 #include <array>
 
+// Which waiting panel the display shows for "MACHI": the waiting time when its bit is set,
+// else the number of people waiting when that bit is set, else none.
+enum class WaitingPanel { None, Time, Count };
+WaitingPanel WaitingPanelOf(long long machi);
+
+// The waiting time shown, in minutes: the fixed time staff set ("TIME CALC", more than 0),
+// else the average wait of the latest calls.
+long long ShownWaitingMinutes(const QString &timeCalc, long long averageMinutes);
+
 // What one digit place of a panel shows: a picture file of the `image` folder, or nothing.
 using DigitPlaces = std::array<QString, 3>;
 

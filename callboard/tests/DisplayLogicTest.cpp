@@ -134,6 +134,17 @@ TEST(PanelFiguresTest, DigitPictures)
     EXPECT_EQ(CalledNumberPlaces("042"), (DigitPlaces{"0r.gif", "4r.gif", "2r.gif"}));
 }
 
+TEST(PanelFiguresTest, WhichWaitingPanelAndWhatTime)
+{
+    EXPECT_EQ(WaitingPanelOf(0), WaitingPanel::None);
+    EXPECT_EQ(WaitingPanelOf(1), WaitingPanel::Time);
+    EXPECT_EQ(WaitingPanelOf(2), WaitingPanel::Count);
+    EXPECT_EQ(WaitingPanelOf(3), WaitingPanel::Time); // the time goes first
+    EXPECT_EQ(ShownWaitingMinutes(" 15", 7), 15);     // a time staff set
+    EXPECT_EQ(ShownWaitingMinutes("0", 7), 7);        // else the average of the latest calls
+    EXPECT_EQ(ShownWaitingMinutes("", 7), 7);
+}
+
 TEST(CallPanelRotationTest, CyclesThroughRecentCalls)
 {
     CallPanelRotation rotation;

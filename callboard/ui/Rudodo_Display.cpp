@@ -289,9 +289,9 @@ void Rudodo_Display::finishListTick()
 
 void Rudodo_Display::updateWaitingPanels()
 {
-    const long long machi = NumericValue(m_settings.text(Key::Display::Machi));
-    const bool showTime = HasBit(machi, MachiBit::WaitingTime);
-    const bool showCount = !showTime && HasBit(machi, MachiBit::WaitingCount);
+    const WaitingPanel panel = WaitingPanelOf(NumericValue(m_settings.text(Key::Display::Machi)));
+    const bool showTime = panel == WaitingPanel::Time;
+    const bool showCount = panel == WaitingPanel::Count;
     for (auto *place : m_timeDigits)
         place->setVisible(showTime);
     for (auto *place : m_timeTitles)
@@ -306,8 +306,7 @@ void Rudodo_Display::updateWaitingPanels()
         const QString timeCalc = m_settings.text(Key::Display::TimeCalc);
         if (timeCalc != m_lastWaitingTimeText) {
             m_lastWaitingTimeText = timeCalc;
-            const long long fixed = NumericValue(timeCalc);
-            drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
+            drawWaitingTime(ShownWaitingMinutes(timeCalc, m_waitingAverage));
         }
     } else if (showCount) {
         const QString count = m_settings.text(Key::Display::MachCont);
@@ -353,10 +352,8 @@ void Rudodo_Display::refresh(const QString &listPath)
     // One figure for the averaging method: the average of the latest waits, drawn here
     // and kept by the list timer.
     m_waitingAverage = AverageWaitMinutes(snapshot.waitSamples);
-    if (NumericValue(m_settings.text(Key::Display::Machi)) & 1) {
-        const long long fixed = NumericValue(m_settings.text(Key::Display::TimeCalc));
-        drawWaitingTime(fixed > 0 ? fixed : m_waitingAverage);
-    }
+    if (WaitingPanelOf(NumericValue(m_settings.text(Key::Display::Machi))) == WaitingPanel::Time)
+        drawWaitingTime(ShownWaitingMinutes(m_settings.text(Key::Display::TimeCalc), m_waitingAverage));
 
     TraceMark("refresh");
 }
