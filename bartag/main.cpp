@@ -1,31 +1,23 @@
 #include "CardPaper.h"
+#include "gui/QtMessagePrompt.h"
+#include "platform/ProgramStart.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QMessageBox>
-#include <QTranslator>
 
-// The card printer. It examines no argument and allows several copies; it links nothing
-// of the common base, so it finds its installation folder by itself.
+// The card printer. It examines no argument and allows several copies.
 int main(int argc, char **argv)
 {
-    const QString installationFolder =
-        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
-    const QString aliases = installationFolder + QStringLiteral("/fonts/fonts.conf");
-    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") && QFileInfo::exists(aliases))
-        qputenv("FONTCONFIG_FILE", QFile::encodeName(aliases));
+    UseInstalledFontAliases(InstallationFolderOfExecutable());
     QApplication application(argc, argv);
-    // Qt's own texts (standard buttons, the print dialog) in Japanese, as in the other programs.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&translator);
+    UseJapaneseQtTexts();
 
-    CardPaper window(
-        [](const QString &title, const QString &text) { QMessageBox::warning(nullptr, title, text); });
+    QtMessagePrompt prompt;
+    CardPaper window([&prompt](const QString &title, const QString &text) {
+        prompt.ask({title, text, MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok,
+                    MessagePrompt::Answer::Ok});
+    });
     window.show();
+    QuitOnTerminationSignals();
     return application.exec();
 }

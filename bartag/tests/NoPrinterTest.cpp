@@ -1,14 +1,20 @@
 // The window on a machine whose print system knows no printer (the test points the print
 // system at nothing).
 #include "CardPaper.h"
+#include "TestInstallation.h"
 #include "Waiting.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -39,6 +45,37 @@ TEST(NoPrinterTest, EnteringANumberFieldSelectsItsText)
         EXPECT_TRUE(WaitUntil([&] { return edit->selectedText() == "017"; }, kHungTestMs)) << name;
         QTest::keyClick(edit, Qt::Key_7);
         EXPECT_EQ(edit->text(), "7") << name;
+    }
+}
+
+// Whether the process has its own handler for `signal` (the "SigCgt" mask of /proc).
+bool CatchesSignal(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+TEST(NoPrinterTest, SignalsEndTheProgramNormallyEvenWithItsMessageOpen)
+{
+    QTemporaryDir folder;
+    QString error;
+    ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QProcess bartag;
+        bartag.setProcessEnvironment(ProgramEnvironment());
+        bartag.start(folder.filePath("bartag"), {});
+        ASSERT_TRUE(bartag.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(bartag.processId(), signal); }, kHungTestMs));
+        ::kill(static_cast<pid_t>(bartag.processId()), signal);
+        ASSERT_TRUE(bartag.waitForFinished(kHungTestMs)) << signal;
+        EXPECT_EQ(bartag.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(bartag.exitCode(), 0) << signal;
     }
 }
 

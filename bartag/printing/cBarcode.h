@@ -4,8 +4,8 @@
 
 class QPainter;
 
-// Codabar (NW-7) barcodes: turns a text into its bars, optionally with the modulus-16
-// check character, and draws the bars with the human-readable characters below them.
+// Codabar (NW-7) barcodes drawn: the bars of a text (the encoding is Codabar.h's),
+// optionally with the modulus-16 check character, and the human-readable characters below.
 class cBarcode
 {
 public:
