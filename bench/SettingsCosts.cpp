@@ -45,7 +45,7 @@ int main(int argc, char **argv)
                 return 1;
             reads.push_back(clock.nsecsElapsed() / 1e6);
             clock.start();
-            if (WriteSetting(QStringLiteral("A"), QStringLiteral("X"), QString::number(round), path) == 0)
+            if (!WriteSetting(QStringLiteral("A"), QStringLiteral("X"), QString::number(round), path))
                 return 1;
             writes.push_back(clock.nsecsElapsed() / 1e6);
         }

@@ -40,7 +40,7 @@ TEST_P(SettingsFormTest, LoadsAndStores)
     SettingsForm form = LoadSettingsForm(settings, false);
     if (rule.checkAndChange)
         rule.checkAndChange(form);
-    ASSERT_NE(WriteSettings(SettingsToStore(form), settings), 0);
+    ASSERT_TRUE(WriteSettings(SettingsToStore(form), settings));
     for (const Expected &expected : rule.stored)
         EXPECT_EQ(ReadSetting(expected.section, expected.key, settings), expected.value)
             << expected.section << " / " << expected.key;
@@ -235,7 +235,7 @@ TEST_F(SettingsFormFileTest, OkChangesOnlyItsKeysAndKeepsTheRestOfTheFile)
     WriteBytes(settings, withOddPage);
     SettingsForm form = LoadSettingsForm(settings, false);
     form.voice = false;
-    ASSERT_NE(WriteSettings(SettingsToStore(form), settings), 0);
+    ASSERT_TRUE(WriteSettings(SettingsToStore(form), settings));
     QByteArray expected = normalised;
     expected.replace("PAGE=1", "PAGE=2").replace("TALK SELECT=1", "TALK SELECT=0");
     EXPECT_EQ(ReadBytes(settings), expected);

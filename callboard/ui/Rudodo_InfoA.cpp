@@ -540,7 +540,7 @@ SettingsForm Rudodo_InfoA::formFromControls() const
 
 void Rudodo_InfoA::store()
 {
-    if (WriteSettings(SettingsToStore(formFromControls()), m_settings) == 0) {
+    if (!WriteSettings(SettingsToStore(formFromControls()), m_settings)) {
         // Nothing was written: say so and keep what was typed.
         m_services.prompt->ask({kCaption, QStringLiteral("設定を保存できませんでした。　　"),
                                 MessagePrompt::Icon::Warning, MessagePrompt::Buttons::Ok,

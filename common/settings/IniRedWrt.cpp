@@ -154,18 +154,18 @@ WriteOutcome writeOnce(const QString &path, const DocumentChange &change)
     return changedMeanwhile ? WriteOutcome::ChangedMeanwhile : WriteOutcome::Failed;
 }
 
-int writeWithRebuilds(const QString &path, const DocumentChange &change)
+bool writeWithRebuilds(const QString &path, const DocumentChange &change)
 {
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
         const WriteOutcome outcome = writeOnce(path, change);
         if (outcome != WriteOutcome::ChangedMeanwhile)
-            return outcome == WriteOutcome::Written ? 1 : 0;
+            return outcome == WriteOutcome::Written;
     }
-    return 0;
+    return false;
 }
 
 // One change of the file under the writers' lock, rebuilt when another party rewrote it.
-int changeSettings(const DocumentChange &change, const QString &settingsPath)
+bool changeSettings(const DocumentChange &change, const QString &settingsPath)
 {
     // Writers through a link and writers of the file itself share one lock.
     QString path = ResolvePath(settingsPath);
@@ -181,12 +181,10 @@ int changeSettings(const DocumentChange &change, const QString &settingsPath)
             std::fprintf(stderr, "%s: the lock of %s was held for %d s: writing without it\n",
                          program_invocation_short_name, name.constData(), kWriteLockWaitMs / 1000);
     }
-    int result = writeWithRebuilds(path, change);
-    if (result == 0) {
-        AddAttributes(path, Attribute::Normal);
-        result = writeWithRebuilds(path, change);
-    }
-    return result;
+    if (writeWithRebuilds(path, change))
+        return true;
+    AddAttributes(path, Attribute::Normal);
+    return writeWithRebuilds(path, change);
 }
 
 } // namespace
@@ -218,13 +216,13 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
     return value;
 }
 
-int WriteSetting(const QString &section, const QString &key, const QString &value,
-                 const QString &settingsPath)
+bool WriteSetting(const QString &section, const QString &key, const QString &value,
+                  const QString &settingsPath)
 {
     return WriteSettings({{section, key, value}}, settingsPath);
 }
 
-int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath)
+bool WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath)
 {
     return changeSettings(
         [&entries](IniDocument &document) {
@@ -234,8 +232,8 @@ int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPat
         settingsPath);
 }
 
-int UpdateSetting(const QString &section, const QString &key,
-                  const std::function<QString(const QString &current)> &change, const QString &settingsPath)
+bool UpdateSetting(const QString &section, const QString &key,
+                   const std::function<QString(const QString &current)> &change, const QString &settingsPath)
 {
     return changeSettings(
         [&](IniDocument &document) {
@@ -254,13 +252,13 @@ QString ReadSettingOnce(const SettingKey &key, const QString &settingsPath)
     return ReadSettingOnce(key.section, key.key(), settingsPath);
 }
 
-int WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath)
+bool WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath)
 {
     return WriteSetting(key.section, key.key(), value, settingsPath);
 }
 
-int UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
-                  const QString &settingsPath)
+bool UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
+                   const QString &settingsPath)
 {
     return UpdateSetting(key.section, key.key(), change, settingsPath);
 }

@@ -20,12 +20,12 @@ QString ReadSetting(const QString &section, const QString &key, const QString &s
 // As ReadSetting, with a single read and no second attempt.
 QString ReadSettingOnce(const QString &section, const QString &key, const QString &settingsPath);
 
-// Writes the key; not 0 when the key was written. Line ends in the value become blanks. A file marked
+// Writes the key; true when the key was written. Line ends in the value become blanks. A file marked
 // read-only is made writable and the write is tried once more. Each write holds an advisory lock on
 // "<settings file>.lock" for its read-modify-write and replaces the file atomically, so
 // that programs writing different keys at the same moment lose neither write.
-int WriteSetting(const QString &section, const QString &key, const QString &value,
-                 const QString &settingsPath);
+bool WriteSetting(const QString &section, const QString &key, const QString &value,
+                  const QString &settingsPath);
 
 struct SettingEntry
 {
@@ -44,19 +44,19 @@ struct SettingEntry
 
 // Writes several keys in one change of the file, in the given order (a key that is new to
 // its section goes to the section's end), as WriteSetting writes one: all of them or none.
-int WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath);
+bool WriteSettings(const QList<SettingEntry> &entries, const QString &settingsPath);
 
 // Changes one key from its current value, read under the same lock as the write, so that
 // programs changing the same key at the same moment (bits of "FORM") lose neither change.
-int UpdateSetting(const QString &section, const QString &key,
-                  const std::function<QString(const QString &current)> &change, const QString &settingsPath);
+bool UpdateSetting(const QString &section, const QString &key,
+                   const std::function<QString(const QString &current)> &change, const QString &settingsPath);
 
 // The same for a key of the catalogue.
 QString ReadSetting(const SettingKey &key, const QString &settingsPath);
 QString ReadSettingOnce(const SettingKey &key, const QString &settingsPath);
-int WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath);
-int UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
-                  const QString &settingsPath);
+bool WriteSetting(const SettingKey &key, const QString &value, const QString &settingsPath);
+bool UpdateSetting(const SettingKey &key, const std::function<QString(const QString &current)> &change,
+                   const QString &settingsPath);
 
 // How the reads and writes above let time pass before they read a file again that another
 // party is replacing: by default the thread sleeps; a test counts the pauses instead.

@@ -20,5 +20,5 @@ long long Settings::number(const SettingKey &key) const
 
 bool Settings::write(const SettingKey &key, const QString &value) const
 {
-    return WriteSetting(key, value, m_path) != 0;
+    return WriteSetting(key, value, m_path);
 }

@@ -128,7 +128,7 @@ TEST_F(SettingsFileTest, WritesChangeOnlyTheirOwnLine)
         QFile::remove(path);
         if (!c.before.isNull())
             WriteBytes(path, c.before);
-        EXPECT_NE(WriteSetting(c.section, c.key, QString::fromUtf8(c.value), path), 0) << c.name;
+        EXPECT_TRUE(WriteSetting(c.section, c.key, QString::fromUtf8(c.value), path)) << c.name;
         EXPECT_EQ(ReadBytes(path), c.after) << c.name;
         EXPECT_EQ(ReadSetting(c.section, c.key, path), QString::fromUtf8(c.value)) << c.name;
     }
@@ -169,7 +169,7 @@ TEST_F(SettingsFileTest, WriteWaitsOutAFileRewrittenInPlace)
             machine.close();
         }
     };
-    EXPECT_NE(WriteSetting("USER INFOMATION", "MLOCK", "1", path), 0);
+    EXPECT_TRUE(WriteSetting("USER INFOMATION", "MLOCK", "1", path));
     EXPECT_EQ(pausesUntilWritten, 0);
     QByteArray expected = whole;
     expected.replace("MLOCK=0", "MLOCK=1");
@@ -203,8 +203,8 @@ TEST_F(SettingsFileTest, ALockLessInPlaceWriterLosesNoKey)
     QElapsedTimer running;
     running.start();
     while (running.elapsed() < 60'000) {
-        ASSERT_NE(WriteSetting("OURS", QStringLiteral("KEY %1").arg(written), QString::number(written), path),
-                  0);
+        ASSERT_TRUE(
+            WriteSetting("OURS", QStringLiteral("KEY %1").arg(written), QString::number(written), path));
         ++written;
     }
     stop = true;
@@ -219,11 +219,11 @@ TEST_F(SettingsFileTest, AFileThatStaysEmptyIsNotWritten)
 {
     // An empty settings file is a rewrite caught in the middle, never the base of a write.
     WriteBytes(path, "");
-    EXPECT_EQ(WriteSetting("A", "X", "1", path), 0);
+    EXPECT_FALSE(WriteSetting("A", "X", "1", path));
     EXPECT_EQ(ReadBytes(path), "");
     // A missing one is a new file.
     QFile::remove(path);
-    EXPECT_NE(WriteSetting("A", "X", "1", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "X", "1", path));
     EXPECT_EQ(ReadBytes(path), "[A]\r\nX=1\r\n");
 }
 
@@ -234,14 +234,14 @@ TEST_F(SettingsFileTest, LinkedFileStaysALink)
     const QString target = folder.filePath("share/rudodo.ini");
     WriteBytes(target, "[A]\r\nX=1\r\n");
     ASSERT_TRUE(QFile::link(target, path));
-    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "X", "2", path));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
     EXPECT_EQ(ReadBytes(target), "[A]\r\nX=2\r\n");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);            // the link alone
     EXPECT_EQ(QDir(folder.filePath("share")).entryList(QDir::Files).size(), 2); // the file and its lock
     // A link that points nowhere is not replaced by a file.
     QFile::remove(target);
-    EXPECT_EQ(WriteSetting("A", "X", "3", path), 0);
+    EXPECT_FALSE(WriteSetting("A", "X", "3", path));
     EXPECT_TRUE(QFileInfo(path).isSymLink());
 }
 
@@ -259,7 +259,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileIsMadeWritableAndWritten)
 {
     WriteBytes(path, "[A]\r\nX=1\r\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "X", "2", path));
     EXPECT_EQ(ReadBytes(path), "[A]\r\nX=2\r\n");
     EXPECT_TRUE(QFile::permissions(path) & QFile::WriteOwner);
 }
@@ -303,21 +303,21 @@ TEST_F(SettingsFileTest, BadFilesNeitherCrashNorLoseBytes)
     EXPECT_EQ(ReadSetting("A", "Y", path), "2");
     EXPECT_EQ(ReadSetting("A", "X", path), QString(QChar(0xFFFD)) + u'A'); // not a Shift_JIS byte
     EXPECT_EQ(ReadSetting("A", "HALF", path), "");                         // half a character
-    EXPECT_NE(WriteSetting("A", "Z", "3", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "Z", "3", path));
     EXPECT_EQ(ReadBytes(path), bad + "Z=3\r\n");
     // A line end in a value cannot start a line of its own.
-    EXPECT_NE(WriteSetting("A", "TWO LINES", "a\r\n[B]\nX=1", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "TWO LINES", "a\r\n[B]\nX=1", path));
     EXPECT_EQ(ReadSetting("A", "TWO LINES", path), "a  [B] X=1");
     EXPECT_EQ(ReadSetting("B", "X", path), "");
     // A character that Shift_JIS lacks is stored as one question mark.
-    EXPECT_NE(WriteSetting("A", "EMOJI", "a😀b", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "EMOJI", "a😀b", path));
     EXPECT_EQ(ReadSetting("A", "EMOJI", path), "a?b");
 
     // A folder where the file should be: reads answer "", writes report failure.
     const QString folderPath = folder.filePath("folder.ini");
     QDir().mkdir(folderPath);
     EXPECT_EQ(ReadSetting("A", "X", folderPath), "");
-    EXPECT_EQ(WriteSetting("A", "X", "1", folderPath), 0);
+    EXPECT_FALSE(WriteSetting("A", "X", "1", folderPath));
 }
 
 TEST_F(SettingsFileTest, HandlesA50MegabyteFile)
@@ -328,7 +328,7 @@ TEST_F(SettingsFileTest, HandlesA50MegabyteFile)
         big += line;
     WriteBytes(path, big);
     EXPECT_EQ(ReadSetting("A", "X", path), "1");
-    EXPECT_NE(WriteSetting("A", "X", "2", path), 0);
+    EXPECT_TRUE(WriteSetting("A", "X", "2", path));
     EXPECT_EQ(ReadBytes(path).size(), big.size());
 }
 

@@ -13,8 +13,8 @@ int main(int argc, char **argv)
         return 2;
     const int count = arguments[3].toInt();
     for (int index = 0; index < count; ++index) {
-        if (WriteSetting("USER INFOMATION", QStringLiteral("%1 %2").arg(arguments[2]).arg(index),
-                         QString::number(index), arguments[1]) == 0)
+        if (!WriteSetting("USER INFOMATION", QStringLiteral("%1 %2").arg(arguments[2]).arg(index),
+                          QString::number(index), arguments[1]))
             return 1;
     }
     return 0;
