@@ -23,17 +23,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("お知らせメール/Web");
 
-MailService realMail()
-{
-    return {[](const QString &server, const QString &recipients, const QString &senderAndLogin,
-               const QString &subject, const QString &body, const QString &senderName) {
-                return SendMail(server, recipients, senderAndLogin, subject, body, QString(), senderName);
-            },
-            [](const QString &server, const QString &account, const QString &password,
-               const QString &command) { return RcvMail(server, account, password, command, QString()); },
-            [](const QString &text) { return IsPlainMailAddress(text); }};
-}
-
 } // namespace
 
 // The notifier: one mail or web job per start, chosen by a switch of its command line;
@@ -57,7 +46,7 @@ int main(int argc, char **argv)
     NotifierContext context;
     context.installationFolder = installationFolder;
     context.servers = LoadServerSettings(installationFolder);
-    context.mail = realMail();
+    context.mail = MailLibraryService();
     context.now = [] { return Clock::system().now(); };
     context.waiter = LockWaiter::eventLoop();
     context.pause = [](int milliseconds) { Clock::system().wait(milliseconds); };

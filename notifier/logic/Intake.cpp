@@ -34,14 +34,14 @@ bool Intake::pop3Command(bool test, const QString &command)
             m_listing += *entries;
         return true;
     }
-    const QString text = std::get<QString>(result).trimmed().toLower();
-    m_context.log(QStringLiteral("RCV:") + text);
-    if (text == u"+ok")
+    const MailResult &outcome = std::get<MailResult>(result);
+    m_context.log(QStringLiteral("RCV:") + outcome.text().trimmed().toLower());
+    if (outcome.ok())
         return true;
+    // Whatever failed (the connection, the login, the server's answer), the shop is told
+    // that the mail service could not be reached.
     m_context.noteFailure();
-    if (text.contains(QStringLiteral("cant connect server")) || text.contains(QStringLiteral("error")) ||
-        text.contains(QStringLiteral("-err")))
-        m_context.writeSetting(Key::User::MConct, QStringLiteral("1"));
+    m_context.writeSetting(Key::User::MConct, QStringLiteral("1"));
     return false;
 }
 

@@ -81,19 +81,20 @@ bool SendNotice(const NotifierContext &context, NoticeKind kind, const QString &
         (recipient == account.sender || recipients.contains(QStringLiteral("DAEMON@"))))
         return false;
 
-    const QString error =
+    const MailResult result =
         context.mail.sendMail(account.hostText, recipients, account.senderAndLogin, notice.subject,
                               notice.body, context.settings().text(Key::Rudodo1::UserName));
-    if (error.isEmpty())
+    if (result.ok())
         return false;
+    const QString error = result.text();
     context.log(QStringLiteral("SND:") + error);
     context.noteFailure();
     // A refusal by the server is no network problem: the advice fits what happened.
     QString advice =
         QStringLiteral("\n\nインターネット環境の確認又は、メール送信ポート設定を変更してください。　　");
-    if (error.startsWith(QStringLiteral("refused")))
+    if (result.failure == MailResult::Failure::Refused)
         advice = QStringLiteral("\n\nメールサーバーが送信を受け付けませんでした。宛先をご確認下さい。　　");
-    else if (error.contains(QStringLiteral("offers no TLS")))
+    else if (result.failure == MailResult::Failure::NoTls)
         advice = QStringLiteral(
             "\n\nメールサーバーが暗号化(TLS)に対応していないため、パスワードを送りませんでした。"
             "　　\n暗号化に対応していない古いサーバーを使う場合は、rudodo.ini の [NOTIFIER] に"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MailResult.h"
 #include "ServerSettings.h"
 #include "TlsRule.h"
 #include "daylist/ListLock.h"
@@ -17,11 +18,12 @@
 struct MailService
 {
     // `senderName` is the display name of the From header (the shop's name).
-    std::function<QString(const QString &server, const QString &recipients, const QString &senderAndLogin,
-                          const QString &subject, const QString &body, const QString &senderName)>
+    std::function<MailResult(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                             const QString &subject, const QString &body, const QString &senderName)>
         sendMail;
-    std::function<std::variant<QStringList, QString>(const QString &server, const QString &account,
-                                                     const QString &password, const QString &command)>
+    // "LIST" answers the listing entries, "DELE n" an outcome.
+    std::function<std::variant<QStringList, MailResult>(const QString &server, const QString &account,
+                                                        const QString &password, const QString &command)>
         rcvMail;
     std::function<bool(const QString &text)> isPlainAddress;
 };

@@ -86,32 +86,37 @@ void applyCommonOptions(CURL *curl, char *errorBuffer, const QByteArray &user, c
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
 }
 
-// The error text of a failed exchange, with the markers the callers look for.
-QString errorText(CURLcode code, const char *errorBuffer)
+MailResult failed(MailResult::Failure failure, const QString &detail)
 {
+    return {failure, detail};
+}
+
+// What went wrong in a failed exchange.
+MailResult failureOf(CURLcode code, const char *errorBuffer)
+{
+    using Failure = MailResult::Failure;
     const QString detail = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code));
     // The server answered and refused (an unknown recipient, a refused sender): its own
-    // reason is kept, and it is not a connection problem.
+    // reason is kept, and it is not a connection problem. libcurl names the step only in
+    // its error text.
     for (const char *step : {"MAIL failed", "RCPT failed", "DATA failed"}) {
         if (detail.contains(QLatin1String(step)))
-            return QStringLiteral("refused: ") + detail;
+            return failed(Failure::Refused, detail);
     }
     switch (code) {
     case CURLE_USE_SSL_FAILED:
-        return QStringLiteral("-ERR login refused: the server offers no TLS (STARTTLS), and the password is "
-                              "never sent in clear to another computer: ") +
-               detail;
+        return failed(Failure::NoTls, detail);
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-        return QStringLiteral("cant connect server: ") + detail;
+        return failed(Failure::CannotConnect, detail);
     case CURLE_LOGIN_DENIED:
-        return QStringLiteral("-ERR login refused: ") + detail;
+        return failed(Failure::LoginRefused, detail);
     default:
-        return QStringLiteral("error: ") + detail;
+        return failed(Failure::Other, detail);
     }
 }
 
@@ -385,9 +390,26 @@ QString SendMail(const QString &server, const QString &recipients, const QString
                  const QString &subject, const QString &body, const QString &attachments,
                  const QString &senderName)
 {
-    initialiseLibraries();
     if (!attachments.isEmpty())
-        return QStringLiteral("error: attachments are not sent");
+        return failed(MailResult::Failure::Other, QStringLiteral("attachments are not sent")).text();
+    const MailResult result = SendOneMail(server, recipients, senderAndLogin, subject, body, senderName);
+    return result.ok() ? QString() : result.text();
+}
+
+RcvMailResult RcvMail(const QString &server, const QString &account, const QString &password,
+                      const QString &command, const QString &)
+{
+    auto result = ReceiveMail(server, account, password, command);
+    if (auto *entries = std::get_if<QStringList>(&result))
+        return std::move(*entries);
+    return std::get<MailResult>(result).text();
+}
+
+MailResult SendOneMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                       const QString &subject, const QString &body, const QString &senderName)
+{
+    using Failure = MailResult::Failure;
+    initialiseLibraries();
     const ServerAddress address = serverAddress(server, 25);
     const QStringList recipientParts = recipients.split(u'\t');
     const QString recipient = recipientParts.value(0).trimmed();
@@ -400,11 +422,11 @@ QString SendMail(const QString &server, const QString &recipients, const QString
     const QByteArray password = colon < 0 ? QByteArray() : login.mid(colon + 1).toUtf8();
     if (!IsPlainMailAddress(sender) || !IsPlainMailAddress(recipient) ||
         (!blindCopy.isEmpty() && !IsPlainMailAddress(blindCopy)))
-        return QStringLiteral("error: not a plain mail address");
+        return failed(Failure::Other, QStringLiteral("not a plain mail address"));
 
     Curl curl(curl_easy_init());
     if (!curl)
-        return QStringLiteral("error: no mail transfer");
+        return failed(Failure::Other, QStringLiteral("no mail transfer"));
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const bool implicitTls = address.port == kImplicitTlsSmtpPort;
     const QByteArray url = QStringLiteral("%1://%2:%3")
@@ -427,17 +449,18 @@ QString SendMail(const QString &server, const QString &recipients, const QString
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     const CURLcode result = curl_easy_perform(curl.get());
     curl_slist_free_all(to);
-    return result == CURLE_OK ? QString() : errorText(result, errorBuffer);
+    return result == CURLE_OK ? MailResult() : failureOf(result, errorBuffer);
 }
 
-RcvMailResult RcvMail(const QString &server, const QString &account, const QString &password,
-                      const QString &command, const QString &)
+std::variant<QStringList, MailResult> ReceiveMail(const QString &server, const QString &account,
+                                                  const QString &password, const QString &command)
 {
+    using Failure = MailResult::Failure;
     initialiseLibraries();
     const ServerAddress address = serverAddress(server, 110);
     Curl curl(curl_easy_init());
     if (!curl)
-        return QStringLiteral("error: no mail transfer");
+        return failed(Failure::Other, QStringLiteral("no mail transfer"));
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const bool implicitTls = address.port == kImplicitTlsPop3Port;
     const QString base = QStringLiteral("%1://%2:%3/")
@@ -456,33 +479,33 @@ RcvMailResult RcvMail(const QString &server, const QString &account, const QStri
     if (verb == u"DELE") {
         const int number = command.trimmed().section(u' ', 1, 1).toInt();
         if (number <= 0)
-            return QStringLiteral("-ERR no such message");
+            return failed(Failure::Protocol, QStringLiteral("no such message"));
         const QByteArray url = (base + QString::number(number)).toUtf8();
         curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
         curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "DELE");
         curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
         CURLcode result = curl_easy_perform(curl.get());
         if (result != CURLE_OK)
-            return errorText(result, errorBuffer);
+            return failureOf(result, errorBuffer);
         // The server deletes a message only when the session ends with QUIT answered +OK:
         // a connection lost before that leaves the message in the box.
         curl_easy_setopt(curl.get(), CURLOPT_URL, base.toUtf8().constData());
         curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "QUIT");
         result = curl_easy_perform(curl.get());
         if (result != CURLE_OK)
-            return QStringLiteral("cant connect server: the deletion was not confirmed: ") +
-                   errorText(result, errorBuffer);
-        return QStringLiteral("+OK");
+            return failed(Failure::CannotConnect, QStringLiteral("the deletion was not confirmed: ") +
+                                                      failureOf(result, errorBuffer).text());
+        return MailResult();
     }
     if (verb != u"LIST")
-        return QStringLiteral("-ERR unknown command");
+        return failed(Failure::Protocol, QStringLiteral("unknown command"));
 
     // The listing, then the headers of each message, over one connection.
     const QByteArray url = base.toUtf8();
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
     CURLcode result = curl_easy_perform(curl.get());
     if (result != CURLE_OK)
-        return errorText(result, errorBuffer);
+        return failureOf(result, errorBuffer);
     QList<int> numbers;
     for (const QByteArray &line : response.split('\n')) {
         const int number = line.trimmed().split(' ').value(0).toInt();
@@ -496,8 +519,13 @@ RcvMailResult RcvMail(const QString &server, const QString &account, const QStri
         curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, top.constData());
         result = curl_easy_perform(curl.get());
         if (result != CURLE_OK)
-            return errorText(result, errorBuffer);
+            return failureOf(result, errorBuffer);
         entries << listingEntry(response);
     }
     return entries;
+}
+
+MailService MailLibraryService()
+{
+    return {SendOneMail, ReceiveMail, IsPlainMailAddress};
 }

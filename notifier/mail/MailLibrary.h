@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MailResult.h"
+#include "NotifierContext.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,3 +39,15 @@ RcvMailResult RcvMail(const QString &server, const QString &account, const QStri
 // Whether the text is exactly one plain mail address (no display name, no group, no blank,
 // TAB or line end): the only form the notifier writes into the day list or mails to.
 bool IsPlainMailAddress(const QString &text);
+
+// The same exchanges with a typed result, as the notifier's logic sees them; the texts above
+// are their text form.
+MailResult SendOneMail(const QString &server, const QString &recipients, const QString &senderAndLogin,
+                       const QString &subject, const QString &body, const QString &senderName);
+// "LIST" answers the listing entries; "DELE n" answers MailResult() once the deletion is
+// confirmed.
+std::variant<QStringList, MailResult> ReceiveMail(const QString &server, const QString &account,
+                                                  const QString &password, const QString &command);
+
+// This library as the notifier's logic reaches it.
+MailService MailLibraryService();

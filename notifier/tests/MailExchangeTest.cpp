@@ -425,13 +425,7 @@ TEST_F(NotifierRunTest, MailTestPassesAndFails)
         NotifierContext context;
         context.installationFolder = folder.path();
         context.servers = LoadServerSettings(folder.path());
-        context.mail = {[](const QString &s, const QString &r, const QString &l, const QString &subject,
-                           const QString &body,
-                           const QString &name) { return SendMail(s, r, l, subject, body, QString(), name); },
-                        [](const QString &s, const QString &a, const QString &p, const QString &command) {
-                            return RcvMail(s, a, p, command, QString());
-                        },
-                        IsPlainMailAddress};
+        context.mail = MailLibraryService();
         context.prompt = &prompt;
         context.now = [] { return QDateTime::currentDateTime(); };
         context.waiter = LockWaiter::eventLoop();

@@ -34,7 +34,7 @@ protected:
         result.mail.sendMail = [this](const QString &server, const QString &recipients, const QString &login,
                                       const QString &subject, const QString &body, const QString &) {
             sent << QStringList{server, recipients, login, subject, body};
-            return sendError;
+            return sendResult;
         };
         result.mail.isPlainAddress = IsPlainMailAddress;
         return result;
@@ -47,7 +47,7 @@ protected:
     QTemporaryDir folder;
     ScriptedPrompt prompt;
     QList<QStringList> sent;
-    QString sendError;
+    MailResult sendResult;
 };
 
 TEST_F(NotifierLogicTest, ServerSettingsFromHkserverIni)
@@ -166,7 +166,7 @@ TEST_F(NotifierLogicTest, NoticesAsComposedAndRules)
 
     // A failure: logged, shown, reported.
     QDir(folder.path()).mkdir("Log");
-    sendError = "error: 535 authentication failed";
+    sendResult = {MailResult::Failure::Other, "535 authentication failed"};
     EXPECT_TRUE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_EQ(prompt.shown()[0].title, "エラー");
@@ -349,7 +349,7 @@ TEST_F(NotifierLogicTest, EachNoticeLineLeavesSenderTmpAsSoonAsItWasHandled)
         seenAtSend << ReadBytes(senders);
         if (seenAtSend.size() == 1)
             WriteBytes(senders, ReadBytes(senders) + "08:03:00011d@example.jp\r\n"); // appended meanwhile
-        return QString();
+        return MailResult();
     };
     SendApproachNotices(run);
     ASSERT_EQ(seenAtSend.size(), 3);
@@ -366,14 +366,14 @@ TEST_F(NotifierLogicTest, PlainLoginKeyLetsAnOldServerWithoutTlsBeUsed)
     set("MAIL INFOMATION", "USER ID", "shop");
     set("MAIL INFOMATION", "PORT SMPT", "587");
     // Refused for want of TLS: the box says why and what the shop can do.
-    sendError = "-ERR login refused: the server offers no TLS (STARTTLS), and the password is never sent";
+    sendResult = {MailResult::Failure::NoTls, "STARTTLS not offered"};
     EXPECT_TRUE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
     ASSERT_EQ(prompt.shown().size(), 1);
     EXPECT_TRUE(prompt.shown()[0].text.contains("暗号化(TLS)に対応していない"))
         << prompt.shown()[0].text.toStdString();
     EXPECT_TRUE(prompt.shown()[0].text.contains("PLAIN LOGIN=1"));
 
-    sendError.clear();
+    sendResult = {};
     set("NOTIFIER", "PLAIN LOGIN", "1");
     EXPECT_FALSE(SendNotice(context(), NoticeKind::Approach, "a@b.jp", "012"));
     ASSERT_EQ(sent.size(), 2);
