@@ -2,9 +2,11 @@
 
 #include "LocalPorts.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -22,14 +24,29 @@ bool FtpServerAvailable()
     return probe.waitForFinished(10000) && probe.exitCode() == 0;
 }
 
-bool StartFtpServer(QProcess &server, const QString &root, int port, const QString &user,
+bool StartFtpServer(QProcess &server, const QString &root, int &port, const QString &user,
                     const QString &password)
 {
-    server.start(kPython, {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-w", "-d",
-                           root, "-u", user, "-P", password});
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(kPython, {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", "0", "-w", "-d", root, "-u", user,
+                           "-P", password});
     if (!server.waitForStarted(5000))
         return false;
-    return WaitForLocalPort(port);
+    // It says where it listens: ">>> starting FTP server on 127.0.0.1:PORT, pid=… <<<".
+    static const QRegularExpression started(
+        QStringLiteral(">>> starting FTP server on 127\\.0\\.0\\.1:(\\d+)"));
+    QByteArray said;
+    QRegularExpressionMatch match;
+    const QDeadlineTimer deadline(10000);
+    while (!(match = started.match(QString::fromUtf8(said))).hasMatch() && !deadline.hasExpired() &&
+           server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        said += server.readAll();
+    }
+    if (!match.hasMatch())
+        return false;
+    port = match.captured(1).toInt();
+    return WaitUntilProcessListens(server.processId(), port);
 }
 
 bool TlsFtpServerAvailable()
@@ -80,5 +97,5 @@ bool StartTlsFtpServer(QProcess &server, const QString &folder, int port)
     server.start("/usr/sbin/vsftpd", {dir.filePath("vsftpd.conf")});
     if (!server.waitForStarted(5000))
         return false;
-    return WaitForLocalPort(port);
+    return WaitUntilProcessListens(server.processId(), port);
 }

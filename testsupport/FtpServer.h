@@ -8,9 +8,10 @@
 // Whether pyftpdlib can be run here.
 bool FtpServerAvailable();
 
-// Starts the server on `port`, serving `root` with write access to one user; true once it
-// accepts connections.
-bool StartFtpServer(QProcess &server, const QString &root, int port, const QString &user,
+// Starts the server on a port the system hands it (written to `port`), serving `root` with
+// write access to one user; true once it accepts connections. The server binds the port
+// itself, so no other test's server can be met there.
+bool StartFtpServer(QProcess &server, const QString &root, int &port, const QString &user,
                     const QString &password);
 
 // A real FTP server with TLS: vsftpd on 127.0.0.1 with anonymous login and write access in

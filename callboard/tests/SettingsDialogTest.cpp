@@ -1,7 +1,6 @@
 // The settings dialog in this process, with scripted message boxes; its web connection test
 // with the real notifier against a real FTP server (pyftpdlib on 127.0.0.1).
 #include "FtpServer.h"
-#include "LocalPorts.h"
 #include "Rudodo_Display.h"
 #include "Rudodo_InfoA.h"
 #include "ScriptedPrompt.h"
@@ -255,12 +254,11 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = FreeLocalPort();
+        ASSERT_TRUE(StartFtpServer(server, remote.path(), port, "exampleshop", "zw123456"));
         WriteBytes(folder.filePath("hkserver.ini"), "0004 127.0.0.1\r\n0005 example.jp\r\n");
         WriteBytes(settings, "[USER INFOMATION]\r\nFST_DSP=1\r\nTODAY=" +
                                  QDate::currentDate().toString("yyMMdd").toLatin1() +
                                  "\r\n[FTP INFOMATION]\r\nFTP PORT=" + QByteArray::number(port) + "\r\n");
-        ASSERT_TRUE(StartFtpServer(server, remote.path(), port, "exampleshop", "zw123456"));
     }
     void TearDown() override
     {

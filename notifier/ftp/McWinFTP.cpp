@@ -43,16 +43,17 @@ size_t keepLastResponse(char *data, size_t size, size_t count, void *last)
 
 } // namespace
 
-McWinFTP::McWinFTP(ErrorHandler FTPFrr) : m_error(std::move(FTPFrr))
+void McWinFTP::CurlHandleDeleter::operator()(void *handle) const
 {
-    m_curl = curl_easy_init();
+    if (handle)
+        curl_easy_cleanup(static_cast<CURL *>(handle));
 }
+
+McWinFTP::McWinFTP(ErrorHandler FTPFrr) : m_error(std::move(FTPFrr)), m_curl(curl_easy_init()) {}
 
 McWinFTP::~McWinFTP()
 {
     CloseSession();
-    if (m_curl)
-        curl_easy_cleanup(static_cast<CURL *>(m_curl));
 }
 
 bool McWinFTP::IsTextTransferName(const QString &name)
@@ -178,7 +179,7 @@ bool McWinFTP::perform(void *handle)
 
 void *McWinFTP::prepare(const QString &remotePath)
 {
-    auto *curl = static_cast<CURL *>(m_curl);
+    auto *curl = static_cast<CURL *>(m_curl.get());
     curl_easy_reset(curl); // the options of the last operation go, the connection stays
     curl_easy_setopt(curl, CURLOPT_URL, url(remotePath).toUtf8().constData()); // libcurl keeps a copy
     return curl;
@@ -199,8 +200,7 @@ void McWinFTP::CloseSession()
     if (!m_open)
         return;
     // A fresh handle drops the connection (libcurl says goodbye to the server).
-    curl_easy_cleanup(static_cast<CURL *>(m_curl));
-    m_curl = curl_easy_init();
+    m_curl.reset(curl_easy_init());
     m_open = false;
     m_found.clear();
     RemoteFile = FTPFile();
@@ -219,13 +219,14 @@ bool McWinFTP::commands(const QStringList &list)
 {
     auto *curl = static_cast<CURL *>(prepare(QString()));
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_slist *quote = nullptr;
-    for (const QString &command : list)
-        quote = curl_slist_append(quote, command.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
-    const bool ok = perform(curl);
-    curl_slist_free_all(quote);
-    return ok;
+    curl_slist *built = nullptr;
+    for (const QString &command : list) {
+        if (curl_slist *longer = curl_slist_append(built, command.toUtf8().constData()))
+            built = longer;
+    }
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> quote(built, curl_slist_free_all);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, quote.get());
+    return perform(curl);
 }
 
 bool McWinFTP::PutFile(const QString &szLocalFile, const QString &szRemoteFile, int nTransfer)

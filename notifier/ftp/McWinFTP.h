@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // A small FTP client over libcurl: one connection to one host, kept open between the
 // operations of a session. Every failure is reported through the error handler as a
@@ -57,7 +58,11 @@ public:
     static bool IsTextTransferName(const QString &name);
 
 private:
-    struct Curl;
+    // The easy handle of the session, cleaned up with it (the type stays libcurl's).
+    struct CurlHandleDeleter
+    {
+        void operator()(void *handle) const;
+    };
     QString url(const QString &remotePath) const;
     // The handle, its options reset, pointed at a remote path of the current folder.
     void *prepare(const QString &remotePath);
@@ -68,7 +73,7 @@ private:
     QString curlText(long code) const;
 
     ErrorHandler m_error;
-    void *m_curl = nullptr;
+    std::unique_ptr<void, CurlHandleDeleter> m_curl;
     int m_port = 21;
     bool m_open = false;
     QString m_currentDirectory = QStringLiteral("/");

@@ -47,6 +47,20 @@ template <typename T> struct GObjectDeleter
 };
 template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
+// Memory that GLib or GMime hands over, and curl's lists, owned.
+template <auto release> struct CallDeleter
+{
+    template <typename T> void operator()(T *object) const
+    {
+        if (object)
+            release(object);
+    }
+};
+using GlibText = std::unique_ptr<gchar, CallDeleter<g_free>>;
+using GlibDateTime = std::unique_ptr<GDateTime, CallDeleter<g_date_time_unref>>;
+using FormatOptions = std::unique_ptr<GMimeFormatOptions, CallDeleter<g_mime_format_options_free>>;
+using CurlList = std::unique_ptr<curl_slist, CallDeleter<curl_slist_free_all>>;
+
 struct ServerAddress
 {
     QString host;
@@ -155,22 +169,21 @@ const char *mailCharset(const QByteArray &utf8)
 }
 
 // A text/plain part holding `utf8` in its mail charset, in the shortest safe encoding.
-GMimeTextPart *textPart(const QByteArray &utf8)
+GObjectPtr<GMimeTextPart> textPart(const QByteArray &utf8)
 {
     const char *charset = mailCharset(utf8);
     QByteArray content = utf8;
     if (qstrcmp(charset, "utf-8") != 0) {
         gsize written = 0;
-        gchar *converted =
-            g_convert(utf8.constData(), utf8.size(), charset, "UTF-8", nullptr, &written, nullptr);
-        if (converted) {
-            content = QByteArray(converted, qsizetype(written));
-            g_free(converted);
-        } else {
+        const GlibText converted(
+            g_convert(utf8.constData(), utf8.size(), charset, "UTF-8", nullptr, &written, nullptr));
+        if (converted)
+            content = QByteArray(converted.get(), qsizetype(written));
+        else
             charset = "utf-8";
-        }
     }
-    GMimeTextPart *part = g_mime_text_part_new_with_subtype("plain");
+    GObjectPtr<GMimeTextPart> owned(g_mime_text_part_new_with_subtype("plain"));
+    GMimeTextPart *part = owned.get();
     GObjectPtr<GMimeStream> stream(
         g_mime_stream_mem_new_with_buffer(content.constData(), size_t(content.size())));
     GObjectPtr<GMimeDataWrapper> wrapper(
@@ -179,7 +192,7 @@ GMimeTextPart *textPart(const QByteArray &utf8)
     g_mime_text_part_set_charset(part, charset);
     g_mime_part_set_content_encoding(GMIME_PART(part), g_mime_part_get_best_content_encoding(
                                                            GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
-    return part;
+    return owned;
 }
 
 bool isPlainAscii(const QString &text)
@@ -200,11 +213,9 @@ QByteArray encodedWords(const QString &text)
         if (!jis)
             return utf8;
         gsize written = 0;
-        gchar *converted =
-            g_convert(utf8.constData(), utf8.size(), "iso-2022-jp", "UTF-8", nullptr, &written, nullptr);
-        const QByteArray bytes(converted, qsizetype(written));
-        g_free(converted);
-        return bytes;
+        const GlibText converted(
+            g_convert(utf8.constData(), utf8.size(), "iso-2022-jp", "UTF-8", nullptr, &written, nullptr));
+        return QByteArray(converted.get(), converted ? qsizetype(written) : 0);
     };
     const QByteArray prefix = "=?" + charset.toUpper() + "?B?";
     // A word is at most 75 characters: what its base64 text can carry.
@@ -277,26 +288,21 @@ QByteArray composeMessage(const QString &sender, const QString &senderName, cons
     g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, nullptr, recipient.toUtf8().constData());
     // Both headers are written below in the form Japanese mail software reads best.
     g_mime_message_set_subject(message.get(), "-", "us-ascii");
-    GDateTime *now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
-    g_date_time_unref(now);
+    const GlibDateTime now(g_date_time_new_now_local());
+    g_mime_message_set_date(message.get(), now.get());
     const QByteArray domain = sender.section(u'@', 1).toUtf8();
-    char *messageId = g_mime_utils_generate_message_id(domain.constData());
-    g_mime_message_set_message_id(message.get(), messageId);
-    g_free(messageId);
+    const GlibText messageId(g_mime_utils_generate_message_id(domain.constData()));
+    g_mime_message_set_message_id(message.get(), messageId.get());
 
     QString text = body;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    GMimeTextPart *part = textPart(text.toUtf8());
-    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(part));
-    g_object_unref(part);
+    const GObjectPtr<GMimeTextPart> part = textPart(text.toUtf8());
+    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(part.get()));
 
-    GMimeFormatOptions *options = g_mime_format_options_clone(nullptr);
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    char *serialised = g_mime_object_to_string(GMIME_OBJECT(message.get()), options);
-    g_mime_format_options_free(options);
-    QByteArray bytes(serialised);
-    g_free(serialised);
+    const FormatOptions options(g_mime_format_options_clone(nullptr));
+    g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
+    const GlibText serialised(g_mime_object_to_string(GMIME_OBJECT(message.get()), options.get()));
+    QByteArray bytes(serialised.get());
     replaceHeader(bytes, "Subject", isPlainAscii(subject) ? subject.toLatin1() : encodedWords(subject));
     replaceHeader(bytes, "From", fromHeader(sender, senderName));
     return bytes;
@@ -373,16 +379,14 @@ bool IsPlainMailAddress(const QString &text)
     if (at <= 0 || at != text.lastIndexOf(u'@') || at == text.size() - 1)
         return false;
     const QByteArray utf8 = text.toUtf8();
-    InternetAddressList *list = internet_address_list_parse(nullptr, utf8.constData());
+    const GObjectPtr<InternetAddressList> list(internet_address_list_parse(nullptr, utf8.constData()));
     bool plain = false;
-    if (list && internet_address_list_length(list) == 1) {
-        InternetAddress *address = internet_address_list_get_address(list, 0);
+    if (list && internet_address_list_length(list.get()) == 1) {
+        InternetAddress *address = internet_address_list_get_address(list.get(), 0);
         plain =
             INTERNET_ADDRESS_IS_MAILBOX(address) &&
             QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))) == text;
     }
-    if (list)
-        g_object_unref(list);
     return plain;
 }
 
@@ -439,16 +443,15 @@ MailResult SendOneMail(const QString &server, const QString &recipients, const Q
     ApplyTls(curl.get(), address.tlsRequired);
     const QByteArray from = '<' + sender.toUtf8() + '>';
     curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.constData());
-    curl_slist *to = curl_slist_append(nullptr, ('<' + recipient.toUtf8() + '>').constData());
-    if (!blindCopy.isEmpty())
-        to = curl_slist_append(to, ('<' + blindCopy.toUtf8() + '>').constData());
-    curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, to);
+    const CurlList to(curl_slist_append(nullptr, ('<' + recipient.toUtf8() + '>').constData()));
+    if (to && !blindCopy.isEmpty())
+        curl_slist_append(to.get(), ('<' + blindCopy.toUtf8() + '>').constData()); // added at its end
+    curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, to.get());
     Upload upload{composeMessage(sender, senderName, recipient, subject, body)};
     curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, readFromUpload);
     curl_easy_setopt(curl.get(), CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl.get(), CURLOPT_UPLOAD, 1L);
     const CURLcode result = curl_easy_perform(curl.get());
-    curl_slist_free_all(to);
     return result == CURLE_OK ? MailResult() : failureOf(result, errorBuffer);
 }
 

@@ -82,7 +82,7 @@ TEST(FtpPlainServerTest, ALoginThatMustGoThroughTlsIsNotSentToAServerWithoutIt)
         GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
     QTemporaryDir root;
     QProcess server;
-    const int port = FreeLocalPort();
+    int port = 0;
     ASSERT_TRUE(StartFtpServer(server, root.path(), port, "shop", "secret"));
     for (const bool required : {true, false}) {
         QStringList errors;

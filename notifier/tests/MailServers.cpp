@@ -2,11 +2,9 @@
 
 #include "LocalPorts.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -93,10 +91,10 @@ bool MailServers::start(const QString &password)
     m_smtp.start("setpriv", {"--reuid=mail", "--regid=mail", "--init-groups", "/usr/bin/python3", script(),
                              "smtp", m_maildir, QString::number(m_smtpPort), kAccount, password});
     m_pop3.start("/usr/sbin/dovecot", {"-F", "-c", dove + "/dovecot.conf"});
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && !(LocalPortAnswers(m_smtpPort) && LocalPortAnswers(m_pop3Port)))
-        QThread::msleep(100);
-    if (!LocalPortAnswers(m_smtpPort) || !LocalPortAnswers(m_pop3Port)) {
+    // Each server must hold its own port: one that could not bind it is not taken for
+    // another test's server answering there.
+    if (!WaitUntilProcessListens(m_smtp.processId(), m_smtpPort, 15000) ||
+        !WaitUntilProcessListens(m_pop3.processId(), m_pop3Port, 15000)) {
         m_error = QString::fromUtf8(m_smtp.readAllStandardError() + m_pop3.readAllStandardError());
         return false;
     }

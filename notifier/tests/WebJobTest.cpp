@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
-        port = FreeLocalPort();
+        port = FreeLocalPort(); // nothing listens there until a test starts its server
         today = QDate::currentDate().toString("yyMMdd");
         hkserver = "0004 127.0.0.1\r\n0005 example.jp\r\n";
         WriteBytes(folder.filePath("hkserver.ini"), hkserver);
@@ -53,6 +53,7 @@ protected:
     void startServer()
     {
         ASSERT_TRUE(StartFtpServer(server, remote.path(), port, "exampleshop", "zw123456"));
+        WriteSetting("FTP INFOMATION", "FTP PORT", QString::number(port), settings);
     }
     bool runNotifier(const QString &job)
     {
