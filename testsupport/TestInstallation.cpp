@@ -8,7 +8,8 @@ bool InstallProgramsInto(const QString &folder, QString *error)
     install.start(QStringLiteral("cmake"), {"--install", RUDODO_BUILD_DIR, "--prefix", folder});
     if (!install.waitForFinished(60000) || install.exitCode() != 0) {
         if (error)
-            *error = QString::fromLocal8Bit(install.readAllStandardError());
+            *error = QStringLiteral("cmake --install failed: ") +
+                     QString::fromLocal8Bit(install.readAllStandardError());
         return false;
     }
     return true;

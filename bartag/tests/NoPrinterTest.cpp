@@ -63,9 +63,8 @@ bool CatchesSignal(qint64 pid, int signal)
 
 TEST(NoPrinterTest, SignalsEndTheProgramNormallyEvenWithItsMessageOpen)
 {
-    QTemporaryDir folder;
-    QString error;
-    ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+    TestInstallationFolder folder;
+    ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess bartag;
         bartag.setProcessEnvironment(ProgramEnvironment());

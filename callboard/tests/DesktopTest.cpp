@@ -31,8 +31,7 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is missing: run through scripts/test.sh";
         }
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
         // Xvfb picks a free display and tells which on the descriptor it is given. It must not
         // reset when its last client leaves: a client that connects during the reset (openbox
         // right after the probe below) is turned away.
@@ -165,7 +164,7 @@ protected:
 
     int screenWidth = 1280;
     int screenHeight = 720;
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     QString settings = SettingsPathOf(folder.path());
     QProcessEnvironment environment;
     QString display;

@@ -22,11 +22,7 @@ namespace {
 class StationProgramTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(folder.installed()) << folder.error().toStdString(); }
     void TearDown() override
     {
         for (QProcess *process : {&first, &second}) {
@@ -41,7 +37,7 @@ protected:
         ASSERT_TRUE(process.waitForStarted(5000));
     }
 
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     QString settings = SettingsPathOf(folder.path());
     QProcess first, second;
 };

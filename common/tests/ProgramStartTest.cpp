@@ -17,8 +17,7 @@ class ProgramStartTest : public testing::Test
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
         // A set-up station that does not start the keypad by itself.
         WriteBytes(folder.filePath("rudodo.ini"), "[USER INFOMATION]\r\nK_ANNAI=0\r\n[RUDODO1 INFOMATION]\r\n"
                                                   "FIRST NO=1\r\n");
@@ -53,7 +52,7 @@ protected:
     }
     static bool keepsRunning(QProcess *process) { return !process->waitForFinished(800); }
 
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     std::vector<std::unique_ptr<QProcess>> running;
 };
 

@@ -172,8 +172,7 @@ protected:
         MailExchangeTest::SetUp();
         if (IsSkipped())
             return;
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
         WriteBytes(folder.filePath("hkserver.ini"),
@@ -207,7 +206,7 @@ protected:
     }
     QString setting(const char *section, const char *key) { return ReadSetting(section, key, settings); }
 
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     QString settings = SettingsPathOf(folder.path());
     QString today;
     int exitCode = -1; // of the last runNotifier()

@@ -26,8 +26,7 @@ protected:
     {
         if (!FtpServerAvailable())
             GTEST_SKIP() << "pyftpdlib is missing: run through scripts/test.sh";
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
+        ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
         QDir(folder.path()).mkpath("temp");
         QDir(folder.path()).mkpath("Log");
         port = FreeLocalPort(); // nothing listens there until a test starts its server
@@ -65,7 +64,7 @@ protected:
     QByteArray log() { return ReadBytes(folder.filePath("Log/" + today + ".log")); }
     QString setting(const char *section, const char *key) { return ReadSetting(section, key, settings); }
 
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     QTemporaryDir remote;
     QString settings = SettingsPathOf(folder.path());
     QProcess server;

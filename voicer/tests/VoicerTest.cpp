@@ -114,11 +114,7 @@ std::vector<std::pair<size_t, size_t>> soundStretches(const Sound &sound, double
 class VoicerTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(InstallProgramsInto(folder.path(), &error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(folder.installed()) << folder.error().toStdString(); }
 
     // Runs voicer with its sound captured; answers whether it ended by itself in time.
     bool runVoicer(int milliseconds)
@@ -128,7 +124,7 @@ protected:
         return voicer.waitForFinished(milliseconds);
     }
 
-    QTemporaryDir folder;
+    TestInstallationFolder folder;
     QString capture = folder.filePath("capture.wav");
     QProcess voicer;
 };
