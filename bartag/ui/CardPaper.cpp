@@ -1,6 +1,7 @@
 #include "CardPaper.h"
 
 #include "PrinterPlace.h"
+#include "gui/NamedWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,8 +27,7 @@ const QString kPrinterMissing = QStringLiteral("指定のプリンター情報�
 
 QLineEdit *field(QWidget *parent, const char *name, const QString &text, int width)
 {
-    auto *edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    auto *edit = NamedLineEdit(name, parent, text);
     edit->setMaximumWidth(width);
     return edit;
 }

@@ -2,6 +2,7 @@
 
 #include "StationSetup.h"
 #include "files/PathResolver.h"
+#include "gui/NamedWidgets.h"
 #include "platform/MessagePrompt.h"
 #include "settings/IniRedWrt.h"
 
@@ -17,30 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QPushButton *button(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *created = new QPushButton(caption, parent);
-    created->setObjectName(QString::fromLatin1(name));
-    created->setAutoDefault(false);
-    return created;
-}
-
-// A window manager shortens a title that is wider than its window ("しばらく… さい…"):
-// the dialog is made wide enough for its title, the frame's buttons and icon beside it.
-void makeRoomForTitle(QDialog *dialog)
-{
-    constexpr int kFrameButtonsAndIcon = 160;
-    QFont titleFont = dialog->font();
-    titleFont.setBold(true); // window managers draw titles bold and a little larger
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle());
-    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), titleWidth + kFrameButtonsAndIcon));
-}
-
-} // namespace
-
 Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &prompt,
                              std::function<QString()> chooseFolder, QWidget *parent)
     : QDialog(parent), m_settings(SettingsPathOf(installationFolder)), m_prompt(prompt),
@@ -51,11 +28,11 @@ Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &p
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("txtHost"));
     m_folder->setMinimumWidth(360);
-    auto *browse = button(QStringLiteral("参　照"), "cmdBrowse", this);
-    m_ok = button(QStringLiteral("ＯＫ"), "cmdOk", this);
+    auto *browse = NamedButton(QStringLiteral("参　照"), "cmdBrowse", this);
+    m_ok = NamedButton(QStringLiteral("ＯＫ"), "cmdOk", this);
     m_ok->setDefault(true); // Enter presses it once it is usable
-    auto *cancel = button(QStringLiteral("キャンセル"), "cmdCancel", this);
-    m_unlink = button(QStringLiteral("連動解除"), "cmdUnlink", this);
+    auto *cancel = NamedButton(QStringLiteral("キャンセル"), "cmdCancel", this);
+    m_unlink = NamedButton(QStringLiteral("連動解除"), "cmdUnlink", this);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("接続先"), this), 0, 0);
@@ -67,7 +44,7 @@ Table_Network::Table_Network(const QString &installationFolder, MessagePrompt &p
     buttons->addWidget(cancel);
     buttons->addWidget(m_unlink);
     layout->addLayout(buttons, 1, 0, 1, 3);
-    makeRoomForTitle(this);
+    MakeRoomForTitle(this);
 
     connect(browse, &QPushButton::clicked, this, &Table_Network::browse);
     connect(m_ok, &QPushButton::clicked, this, &Table_Network::accept);
@@ -124,12 +101,12 @@ Network_Wait::Network_Wait(const QString &installationFolder, int stepMs, QWidge
     m_bar->setObjectName(QStringLiteral("prgWait"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    auto *abort = button(QStringLiteral("中止"), "cmdAbort", this);
+    auto *abort = NamedButton(QStringLiteral("中止"), "cmdAbort", this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("接続先を確認しています．．．"), this));
     layout->addWidget(m_bar);
     layout->addWidget(abort, 0, Qt::AlignCenter);
-    makeRoomForTitle(this);
+    MakeRoomForTitle(this);
     connect(abort, &QPushButton::clicked, this, [this] {
         m_timer.stop();
         reject();
@@ -166,8 +143,7 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     setObjectName(QStringLiteral("Mail_Port"));
     setWindowTitle(QStringLiteral("ポート番号"));
     const auto portField = [this](const char *name) {
-        auto *field = new QLineEdit(this);
-        field->setObjectName(QString::fromLatin1(name));
+        auto *field = NamedLineEdit(name, this);
         field->setMaxLength(3);
         field->setMaximumWidth(80);
         return field;
@@ -183,7 +159,7 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
     ports->addWidget(m_smtp, 0, 1);
     ports->addWidget(new QLabel(QStringLiteral("受信(POP3)"), frame), 1, 0);
     ports->addWidget(m_pop3, 1, 1);
-    auto *restore = button(QStringLiteral("初期値に戻す"), "cmdDefaults", frame);
+    auto *restore = NamedButton(QStringLiteral("初期値に戻す"), "cmdDefaults", frame);
     ports->addWidget(restore, 0, 2, 2, 1);
 
     const auto note = [this](const char *text) {
@@ -191,9 +167,9 @@ Mail_Port::Mail_Port(const QString &installationFolder, QWidget *parent)
         label->setWordWrap(true);
         return label;
     };
-    auto *ok = button(QStringLiteral("ＯＫ"), "cmdOk", this);
+    auto *ok = NamedButton(QStringLiteral("ＯＫ"), "cmdOk", this);
     ok->setDefault(true);
-    auto *cancel = button(QStringLiteral("キャンセル"), "cmdCancel", this);
+    auto *cancel = NamedButton(QStringLiteral("キャンセル"), "cmdCancel", this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(12);
@@ -247,7 +223,7 @@ First_Info::First_Info(const QString &installationFolder, QWidget *parent) : QDi
     auto *picture = new QLabel(this);
     picture->setPixmap(
         QPixmap(ResolvePath(JoinPath(installationFolder, QStringLiteral("image/first_info.png")))));
-    auto *ok = button(QStringLiteral("O K"), "cmdOk", this);
+    auto *ok = NamedButton(QStringLiteral("O K"), "cmdOk", this);
     ok->setDefault(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignCenter);

@@ -1,6 +1,6 @@
 #include "MarqueeLabel.h"
 
-#include "ServerScroller.h"
+#include "gui/ServerScroller.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>

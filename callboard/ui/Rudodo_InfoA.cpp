@@ -5,6 +5,7 @@
 #include "ShopColours.h"
 #include "files/PathResolver.h"
 #include "gui/ChooseFolder.h"
+#include "gui/NamedWidgets.h"
 #include "platform/MessagePrompt.h"
 #include "platform/ProgramStart.h"
 #include "settings/IniRedWrt.h"
@@ -96,85 +97,6 @@ QPixmap frameButtonsPicture()
     return picture;
 }
 
-QLabel *note(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-    label->setPalette(palette);
-    return label;
-}
-
-QLineEdit *lineEdit(const char *name, QWidget *parent)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    return field;
-}
-
-QCheckBox *checkBox(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    return box;
-}
-
-QPushButton *pushButton(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QComboBox *comboBox(const QStringList &items, bool editable, const char *name, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setEditable(editable);
-    box->setMinimumContentsLength(4);
-    return box;
-}
-
-// Shows a stored value in a list: the item of the same text or number, else the text itself.
-void showInList(QComboBox *box, const QString &value)
-{
-    int index = box->findText(value);
-    for (int item = 0; index < 0 && item < box->count(); ++item)
-        if (DecimalNumericValue(box->itemText(item)) == DecimalNumericValue(value))
-            index = item;
-    if (index >= 0) {
-        box->setCurrentIndex(index);
-    } else if (box->isEditable()) {
-        box->setEditText(value);
-    } else {
-        box->addItem(value);
-        box->setCurrentIndex(box->count() - 1);
-    }
-}
-
-QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets, bool stretch = true)
-{
-    auto *holder = new QWidget(parent);
-    auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *widget : widgets)
-        layout->addWidget(widget);
-    if (stretch)
-        layout->addStretch();
-    return holder;
-}
-
-QGroupBox *group(const QString &title, QWidget *parent)
-{
-    auto *box = new QGroupBox(title, parent);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSpacing(6);
-    return box;
-}
-
 } // namespace
 
 const QString Rudodo_InfoA::kCaption = QStringLiteral("発券情報の設定");
@@ -218,8 +140,8 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
     setFont(dialogFont);
 
     auto *pageRow = new QHBoxLayout;
-    m_pageButtons[0] = pushButton(QStringLiteral("画面選択"), "cmdScreenPage", this);
-    m_pageButtons[1] = pushButton(QStringLiteral("お知らせWeb"), "cmdWebPage", this);
+    m_pageButtons[0] = NamedButton(QStringLiteral("画面選択"), "cmdScreenPage", this);
+    m_pageButtons[1] = NamedButton(QStringLiteral("お知らせWeb"), "cmdWebPage", this);
     for (int page = 0; page < 2; ++page) {
         m_pageButtons[page]->setMinimumWidth(140);
         pageRow->addWidget(m_pageButtons[page]);
@@ -231,12 +153,12 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
     m_pages->addWidget(buildScreenPage());
     m_pages->addWidget(buildWebPage());
 
-    m_ok = pushButton(QStringLiteral("OK"), "cmdOk", this);
+    m_ok = NamedButton(QStringLiteral("OK"), "cmdOk", this);
     m_ok->setDefault(true); // Enter presses OK; Esc is Cancel, as in every dialog
-    m_cancel = pushButton(QStringLiteral("ｷｬﾝｾﾙ"), "cmdCancel", this);
-    auto *help = pushButton(QStringLiteral("ヘルプ"), "cmdHelp", this);
-    auto *barcodes = pushButton(QStringLiteral("ﾊﾞｰｺｰﾄﾞ印刷"), "cmdBarcodes", this);
-    auto *link = pushButton(QStringLiteral("発券機と連動"), "cmdLink", this);
+    m_cancel = NamedButton(QStringLiteral("ｷｬﾝｾﾙ"), "cmdCancel", this);
+    auto *help = NamedButton(QStringLiteral("ヘルプ"), "cmdHelp", this);
+    auto *barcodes = NamedButton(QStringLiteral("ﾊﾞｰｺｰﾄﾞ印刷"), "cmdBarcodes", this);
+    auto *link = NamedButton(QStringLiteral("発券機と連動"), "cmdLink", this);
     auto *buttonRow = new QHBoxLayout;
     for (QPushButton *button : {m_ok, m_cancel, help, barcodes, link}) {
         button->setMinimumWidth(110);
@@ -279,12 +201,12 @@ QWidget *Rudodo_InfoA::buildScreenPage()
 {
     auto *page = new QWidget(this);
 
-    auto *title = group(QStringLiteral("■タイトル名称"), page);
-    m_shopName = lineEdit("txtShopName", title);
+    auto *title = ColumnGroup(QStringLiteral("■タイトル名称"), page);
+    m_shopName = NamedLineEdit("txtShopName", title);
     m_shopName->setMinimumWidth(300);
     title->layout()->addWidget(m_shopName);
 
-    auto *colours = group(QStringLiteral("■タイトル色の設定"), page);
+    auto *colours = ColumnGroup(QStringLiteral("■タイトル色の設定"), page);
     auto *colourGroup = new QButtonGroup(colours);
     auto *colourRow = new QHBoxLayout;
     const QString numbers = QStringLiteral("①②③④⑤⑥");
@@ -302,9 +224,10 @@ QWidget *Rudodo_InfoA::buildScreenPage()
     }
     colourRow->addStretch();
     qobject_cast<QVBoxLayout *>(colours->layout())->addLayout(colourRow);
-    colours->layout()->addWidget(note(QStringLiteral("※設定内容は次回起動から有効になります。"), colours));
+    colours->layout()->addWidget(
+        NoteLabel(QStringLiteral("※設定内容は次回起動から有効になります。"), colours));
 
-    auto *screen = group(QStringLiteral("■画面設定"), page);
+    auto *screen = ColumnGroup(QStringLiteral("■画面設定"), page);
     auto *screenGroup = new QButtonGroup(screen);
     const QStringList screenCaptions = {QStringLiteral("通常モニタを使う"), QStringLiteral("モニタ２を使う"),
                                         QStringLiteral("モニタ３を使う")};
@@ -314,51 +237,53 @@ QWidget *Rudodo_InfoA::buildScreenPage()
         screenGroup->addButton(m_screens[choice], choice);
         screen->layout()->addWidget(m_screens[choice]);
     }
-    screen->layout()->addWidget(
-        note(QStringLiteral("※モニタ２,３を使うには別途モニタを用意して、デュアルモニタ機能をお使い下さい。"),
-             screen));
-    m_keypad = checkBox(QStringLiteral("番号入力画面を表示する"), "chkKeypad", screen);
+    screen->layout()->addWidget(NoteLabel(
+        QStringLiteral("※モニタ２,３を使うには別途モニタを用意して、デュアルモニタ機能をお使い下さい。"),
+        screen));
+    m_keypad = NamedCheckBox(QStringLiteral("番号入力画面を表示する"), "chkKeypad", screen);
     screen->layout()->addWidget(m_keypad);
     auto *picture = new QLabel(screen);
     picture->setPixmap(frameButtonsPicture());
-    m_frameButtons = checkBox(QStringLiteral("表示する"), "chkFrameButtons", screen);
+    m_frameButtons = NamedCheckBox(QStringLiteral("表示する"), "chkFrameButtons", screen);
     screen->layout()->addWidget(
-        row(screen, {new QLabel(QStringLiteral("画面右上のコントロールボタン"), screen), picture,
-                     new QLabel(QStringLiteral("を"), screen), m_frameButtons}));
+        WidgetRow(screen, {new QLabel(QStringLiteral("画面右上のコントロールボタン"), screen), picture,
+                           new QLabel(QStringLiteral("を"), screen), m_frameButtons}));
 
-    auto *messages = group(QStringLiteral("■画面メッセージ"), page);
-    m_bandMessage = lineEdit("txtBandMessage", messages);
-    m_news = checkBox(QStringLiteral("最新のニューストピックスを表示する"), "chkNews", messages);
-    m_scrollingMessage = lineEdit("txtScrollingMessage", messages);
-    m_fixedMessage = lineEdit("txtFixedMessage", messages);
-    m_waitingTime = checkBox(QStringLiteral("「ただ今のお待ち時間」を表示する"), "chkWaitingTime", messages);
-    m_minutes = comboBox(kMinutesPerPersonItems, true, "cboMinutes", messages);
+    auto *messages = ColumnGroup(QStringLiteral("■画面メッセージ"), page);
+    m_bandMessage = NamedLineEdit("txtBandMessage", messages);
+    m_news = NamedCheckBox(QStringLiteral("最新のニューストピックスを表示する"), "chkNews", messages);
+    m_scrollingMessage = NamedLineEdit("txtScrollingMessage", messages);
+    m_fixedMessage = NamedLineEdit("txtFixedMessage", messages);
+    m_waitingTime =
+        NamedCheckBox(QStringLiteral("「ただ今のお待ち時間」を表示する"), "chkWaitingTime", messages);
+    m_minutes = NamedComboBox(kMinutesPerPersonItems, true, "cboMinutes", messages);
     m_waitingCount =
-        checkBox(QStringLiteral("「ただ今のお待ち人数」を表示する"), "chkWaitingCount", messages);
-    m_voice = checkBox(QStringLiteral("音声呼出を使用する"), "chkVoice", messages);
-    m_descending = checkBox(QStringLiteral("番号を大きい順に表示する"), "chkDescending", messages);
-    m_powerOff =
-        checkBox(QStringLiteral("本プログラムの終了時に、パソコンをｼｬｯﾄﾀﾞｳﾝする"), "chkPowerOff", messages);
-    m_callSeconds = comboBox(kCallSecondsItems, false, "cboCallSeconds", messages);
+        NamedCheckBox(QStringLiteral("「ただ今のお待ち人数」を表示する"), "chkWaitingCount", messages);
+    m_voice = NamedCheckBox(QStringLiteral("音声呼出を使用する"), "chkVoice", messages);
+    m_descending = NamedCheckBox(QStringLiteral("番号を大きい順に表示する"), "chkDescending", messages);
+    m_powerOff = NamedCheckBox(QStringLiteral("本プログラムの終了時に、パソコンをｼｬｯﾄﾀﾞｳﾝする"),
+                               "chkPowerOff", messages);
+    m_callSeconds = NamedComboBox(kCallSecondsItems, false, "cboCallSeconds", messages);
     auto *messageLayout = messages->layout();
     messageLayout->addWidget(m_bandMessage);
     messageLayout->addWidget(m_news);
     messageLayout->addWidget(
-        note(QStringLiteral("※上記メッセージを 「ダブルクリック」 すると画面を終了します。"), messages));
+        NoteLabel(QStringLiteral("※上記メッセージを 「ダブルクリック」 すると画面を終了します。"), messages));
     messageLayout->addWidget(m_scrollingMessage);
     messageLayout->addWidget(m_fixedMessage);
     messageLayout->addWidget(m_waitingTime);
-    messageLayout->addWidget(row(messages, {new QLabel(QStringLiteral("　　目安時間"), messages), m_minutes,
-                                            new QLabel(QStringLiteral("分"), messages)}));
+    messageLayout->addWidget(WidgetRow(messages, {new QLabel(QStringLiteral("　　目安時間"), messages),
+                                                  m_minutes, new QLabel(QStringLiteral("分"), messages)}));
     messageLayout->addWidget(
-        row(messages, {m_waitingCount, note(QStringLiteral("※発券機と連動で有効"), messages)}));
-    messageLayout->addWidget(
-        row(messages,
-            {m_voice, note(QStringLiteral("※音声合成エンジン eSpeak NG を採用しています。"), messages)}));
+        WidgetRow(messages, {m_waitingCount, NoteLabel(QStringLiteral("※発券機と連動で有効"), messages)}));
+    messageLayout->addWidget(WidgetRow(
+        messages,
+        {m_voice, NoteLabel(QStringLiteral("※音声合成エンジン eSpeak NG を採用しています。"), messages)}));
     messageLayout->addWidget(m_descending);
     messageLayout->addWidget(m_powerOff);
-    messageLayout->addWidget(row(messages, {new QLabel(QStringLiteral("案内番号点灯時間"), messages),
-                                            m_callSeconds, new QLabel(QStringLiteral("秒"), messages)}));
+    messageLayout->addWidget(
+        WidgetRow(messages, {new QLabel(QStringLiteral("案内番号点灯時間"), messages), m_callSeconds,
+                             new QLabel(QStringLiteral("秒"), messages)}));
 
     // The two waiting displays exclude each other.
     connect(m_waitingTime, &QCheckBox::toggled, this, [this](bool ticked) {
@@ -389,11 +314,11 @@ QWidget *Rudodo_InfoA::buildWebPage()
 {
     auto *page = new QWidget(this);
 
-    auto *account = group(QStringLiteral("■お知らせWebの接続"), page);
-    m_webAccount = lineEdit("txtWebAccount", account);
-    m_webAccountCode = lineEdit("txtWebAccountCode", account);
-    m_webTest = pushButton(QStringLiteral("接続確認"), "cmdWebTest", account);
-    auto *ports = pushButton(QStringLiteral("ﾒｰﾙのﾎﾟｰﾄ番号..."), "cmdMailPorts", account);
+    auto *account = ColumnGroup(QStringLiteral("■お知らせWebの接続"), page);
+    m_webAccount = NamedLineEdit("txtWebAccount", account);
+    m_webAccountCode = NamedLineEdit("txtWebAccountCode", account);
+    m_webTest = NamedButton(QStringLiteral("接続確認"), "cmdWebTest", account);
+    auto *ports = NamedButton(QStringLiteral("ﾒｰﾙのﾎﾟｰﾄ番号..."), "cmdMailPorts", account);
     auto *details = new LinkLabel(
         QStringLiteral("詳細はこちら"), [this] { openHelp(kSecuritySection); }, account);
     details->setObjectName(QStringLiteral("lblDetails"));
@@ -406,20 +331,21 @@ QWidget *Rudodo_InfoA::buildWebPage()
     fields->addWidget(ports, 1, 2);
     fields->setColumnStretch(1, 1);
     qobject_cast<QVBoxLayout *>(account->layout())->addLayout(fields);
-    account->layout()->addWidget(
-        note(QStringLiteral(
-                 "※弊社からお知らせした「ユーザー名」と「ユーザーID」を入力後、設定が正しく行われたか接続確認"
-                 "を行ってください。接続が完了すると「お知らせWeb」がご利用可能になります。"),
-             account));
-    account->layout()->addWidget(row(
+    account->layout()->addWidget(NoteLabel(
+        QStringLiteral(
+            "※弊社からお知らせした「ユーザー名」と「ユーザーID」を入力後、設定が正しく行われたか接続確認"
+            "を行ってください。接続が完了すると「お知らせWeb」がご利用可能になります。"),
+        account));
+    account->layout()->addWidget(WidgetRow(
         account,
-        {note(QStringLiteral("※接続確認の際、ウイルス駆除ソフト及び、パソコンのセキュリティ(ファイヤウォー"
-                             "ル)等が、警告メッセージを表示する場合があります。"),
-              account),
+        {NoteLabel(
+             QStringLiteral("※接続確認の際、ウイルス駆除ソフト及び、パソコンのセキュリティ(ファイヤウォー"
+                            "ル)等が、警告メッセージを表示する場合があります。"),
+             account),
          details},
         false));
 
-    auto *texts = group(QStringLiteral("■お知らせWebの表示内容"), page);
+    auto *texts = ColumnGroup(QStringLiteral("■お知らせWebの表示内容"), page);
     auto *grid = new QGridLayout;
     const QStringList captions = {QStringLiteral("ユーザー名"),         QStringLiteral("メッセージ1"),
                                   QStringLiteral("メッセージ2"),        QStringLiteral("メッセージ3"),
@@ -427,7 +353,8 @@ QWidget *Rudodo_InfoA::buildWebPage()
     int gridRow = 0;
     for (int line = 0; line < 6; ++line) {
         auto *caption = new QLabel(captions[line], texts);
-        m_pageTexts[line] = lineEdit(QStringLiteral("txtPageText%1").arg(line).toLatin1().constData(), texts);
+        m_pageTexts[line] =
+            NamedLineEdit(QStringLiteral("txtPageText%1").arg(line).toLatin1().constData(), texts);
         grid->addWidget(caption, gridRow, 0);
         grid->addWidget(m_pageTexts[line], gridRow, 1);
         m_pageTextWidgets << caption << m_pageTexts[line];
@@ -441,12 +368,12 @@ QWidget *Rudodo_InfoA::buildWebPage()
     grid->setColumnStretch(1, 1);
     qobject_cast<QVBoxLayout *>(texts->layout())->addLayout(grid);
     texts->layout()->addWidget(
-        note(QStringLiteral("注１)メッセージ４はスクロール(流れ)文字指定です。"), texts));
-    texts->layout()->addWidget(
-        note(QStringLiteral(
-                 "注2)電話番号を記載される場合は、必ず市外局番から「-」付きで記入して下さい。　不要なユーザー"
-                 "様は空白にして下さい。"),
-             texts));
+        NoteLabel(QStringLiteral("注１)メッセージ４はスクロール(流れ)文字指定です。"), texts));
+    texts->layout()->addWidget(NoteLabel(
+        QStringLiteral(
+            "注2)電話番号を記載される場合は、必ず市外局番から「-」付きで記入して下さい。　不要なユーザー"
+            "様は空白にして下さい。"),
+        texts));
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 4, 0, 4);
@@ -485,13 +412,13 @@ void Rudodo_InfoA::loadForm()
     m_waitingTime->setChecked(m_form.waitingTime);
     m_waitingCount->setChecked(m_form.waitingCount);
     m_waitingCount->setEnabled(m_form.linked);
-    showInList(m_minutes, m_form.minutesPerPerson);
+    ShowInList(m_minutes, m_form.minutesPerPerson);
     m_minutes->setEnabled(m_form.fixedMinutes);
     m_voice->setChecked(m_form.voice);
     m_descending->setChecked(m_form.descending);
     m_powerOff->setVisible(m_form.powerOffOffered);
     m_powerOff->setChecked(m_form.powerOff);
-    showInList(m_callSeconds, m_form.callSeconds);
+    ShowInList(m_callSeconds, m_form.callSeconds);
     m_webAccount->setText(m_form.webAccount);
     m_webAccountCode->setText(m_form.webAccountCode);
     for (int line = 0; line < 6; ++line)

@@ -1,4 +1,4 @@
-#include "ServerScroller.h"
+#include "gui/ServerScroller.h"
 
 #include <QGuiApplication>
 #include <QWidget>
