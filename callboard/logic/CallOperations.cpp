@@ -107,13 +107,8 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
         calledNumbers.clear();
 
     // Announce only what is stored, so that a batch tried again is not announced twice.
-    if (!calledNumbers.isEmpty()) {
-        if (NumericValue(ReadSetting(Key::Display::TalkSelect, settingsPath())) != 0) {
-            for (const QString &number : calledNumbers)
-                WriteTalkRequest(folder, number);
-        }
-        WriteSetting(Key::Display::CallSound, QStringLiteral("1"), settingsPath());
-    }
+    if (!calledNumbers.isEmpty())
+        AnnounceStoredCalls(folder, calledNumbers);
     WriteSetting(Key::Ftp::FtpBack, QString(), settingsPath());
     return BatchResult::Applied;
 }

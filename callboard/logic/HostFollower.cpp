@@ -282,12 +282,8 @@ HostFollower::MergeResult HostFollower::mergeText(int entry, const QByteArray &h
                                                              MissingList::IsEmpty, merge);
 
     if (result == UpdateResult::Stored && !added.isEmpty()) {
-        // Announced once the list is stored: the display's refresh starts voicer or the chime.
-        if (NumericValue(ReadSetting(Key::Display::TalkSelect, settings)) != 0) {
-            for (const QString &number : std::as_const(added))
-                WriteTalkRequest(m_services.installationFolder, number);
-        }
-        WriteSetting(Key::Display::CallSound, QStringLiteral("1"), settings);
+        // Announced once the list is stored.
+        AnnounceStoredCalls(m_services.installationFolder, added);
     }
     // The station's list could not be read or stored: the host list is merged again.
     if (result == UpdateResult::ListUnreadable || result == UpdateResult::StoreFailed)
