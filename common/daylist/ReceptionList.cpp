@@ -62,6 +62,26 @@ QByteArray ReplaceRecord(const QByteArray &text, const RecordSpan &span, const L
     return text.left(span.start) + record.toLine() + text.mid(span.end);
 }
 
+QByteArray RewriteRecords(const QByteArray &text, const std::function<void(ListRecord &record)> &change)
+{
+    QByteArray rewritten;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QByteArray &line = lines[index];
+        QByteArray content = line;
+        if (content.endsWith('\r'))
+            content.chop(1);
+        auto record = ListRecord::fromLine(content);
+        if (!record) {
+            rewritten += index == lines.size() - 1 ? line : line + '\n';
+            continue;
+        }
+        change(*record);
+        rewritten += record->toLine();
+    }
+    return rewritten;
+}
+
 QByteArray RemoveRecord(const QByteArray &text, const RecordSpan &span)
 {
     return text.left(span.start) + text.mid(span.end);

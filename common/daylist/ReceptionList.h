@@ -68,6 +68,10 @@ enum class MissingList { IsEmpty, IsAnError };
 UpdateResult UpdateList(const QString &listPath, MissingList missing,
                         const std::function<std::optional<QByteArray>(const QByteArray &loaded)> &change);
 
+// A list's text with every record handed to `change`, which may edit it; each record is
+// written again whole, and lines that are not records are carried over as they are.
+QByteArray RewriteRecords(const QByteArray &text, const std::function<void(ListRecord &record)> &change);
+
 // Appends the record as one line.
 bool AppendRecord(const QString &listPath, const ListRecord &record);
 

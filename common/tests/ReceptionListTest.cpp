@@ -114,6 +114,26 @@ struct CarryCase
     QByteArray after;
 };
 
+TEST(RewriteRecordsTest, EveryRecordIsHandedOverAndOtherLinesStayAsTheyAre)
+{
+    const QByteArray text = "012\t10:00:00\t\t\t\t\t\t\t\t\t\r\n"
+                            "a line that is no record\n"
+                            "013\t10:01:00\t\t\t\t\t\t\t\t\t\r\n"
+                            "half";
+    QStringList seen;
+    const QByteArray rewritten = RewriteRecords(text, [&](ListRecord &record) {
+        seen << record.trimmed(ListRecord::Number);
+        if (seen.size() == 2)
+            record.setField(ListRecord::MailAddress, QStringLiteral("a@b.jp"));
+    });
+    EXPECT_EQ(seen, (QStringList{"012", "013"}));
+    EXPECT_EQ(rewritten, "012\t10:00:00\t\t\t\t\t\t\t\t\t\r\n"
+                         "a line that is no record\n"
+                         "013\t10:01:00\t\t\t\ta@b.jp\t\t\t\t\t\r\n"
+                         "half");
+    EXPECT_EQ(RewriteRecords(text, [](ListRecord &) {}), text);
+}
+
 TEST_F(ReceptionListTest, TicketsAppendedSinceTheLoadAreCarriedOver)
 {
     const QByteArray one = "001\t09:00:00\t\t\t\t\t\t\t\t\t\r\n";

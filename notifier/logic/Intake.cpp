@@ -102,36 +102,22 @@ void Intake::registerSenders()
                    [&](const QByteArray &text) -> std::optional<QByteArray> {
                        for (Registration &registration : m_registrations)
                            registration.registered = false;
-                       QByteArray rewritten;
-                       const QList<QByteArray> lines = text.split('\n');
-                       for (qsizetype index = 0; index < lines.size(); ++index) {
-                           const QByteArray &line = lines[index];
-                           const bool last = index == lines.size() - 1;
-                           QByteArray content = line;
-                           if (content.endsWith('\r'))
-                               content.chop(1);
-                           auto record = ListRecord::fromLine(content);
-                           if (!record) { // lines that are not records are carried over unchanged
-                               rewritten += last ? line : line + '\n';
-                               continue;
-                           }
+                       return RewriteRecords(text, [&](ListRecord &record) {
                            for (Registration &registration : m_registrations) {
                                if (registration.registered)
                                    continue;
                                const bool byCode = registration.code.at(3) == u'9';
-                               QString compared = byCode ? record->trimmed(ListRecord::TicketCode)
-                                                         : record->trimmed(ListRecord::IssuedAt).remove(u':');
+                               QString compared = byCode ? record.trimmed(ListRecord::TicketCode)
+                                                         : record.trimmed(ListRecord::IssuedAt).remove(u':');
                                if (NumericValue(registration.code.left(3)) ==
-                                       NumericValue(record->field(ListRecord::Number)) &&
+                                       NumericValue(record.field(ListRecord::Number)) &&
                                    NumericValue(registration.code.mid(3, 6)) == NumericValue(compared) &&
-                                   !record->trimmed(ListRecord::Status).contains(StatusMark::Completed)) {
-                                   record->setField(ListRecord::MailAddress, registration.sender.trimmed());
+                                   !record.trimmed(ListRecord::Status).contains(StatusMark::Completed)) {
+                                   record.setField(ListRecord::MailAddress, registration.sender.trimmed());
                                    registration.registered = true;
                                }
                            }
-                           rewritten += record->toLine();
-                       }
-                       return rewritten;
+                       });
                    });
     }
     for (const Registration &registration : std::as_const(m_registrations)) {
