@@ -69,11 +69,3 @@ void RequestActivation(quint64 windowId)
                    reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
 }
-
-bool ForeignActivation::look(const std::optional<ActiveWindowInfo> &active)
-{
-    if (!active || active->id == m_last)
-        return false;
-    m_last = active->id;
-    return !active->title.contains(m_ownTitle);
-}

@@ -1,5 +1,5 @@
 // The rule behind keeping the station's windows in front.
-#include "gui/ActiveWindow.h"
+#include "platform/ForeignActivation.h"
 
 #include <gtest/gtest.h>
 
