@@ -1,7 +1,7 @@
 #include "McWinFTP.h"
 
+#include "CurlExchange.h"
 #include "CurlTls.h"
-#include "platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -146,14 +146,7 @@ bool McWinFTP::perform(void *handle)
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // A signal to end the program aborts the transfer under way.
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(
-        curl, CURLOPT_XFERINFOFUNCTION, +[](void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-            return TerminationRequested() ? 1 : 0;
-        });
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTimeoutSeconds);
+    ApplyExchangeBasics(curl, m_errorBuffer, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutSeconds);
@@ -163,8 +156,6 @@ bool McWinFTP::perform(void *handle)
     // after the handshake; TLS 1.2 resumes every time.
     curl_easy_setopt(curl, CURLOPT_SSLVERSION,
                      long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-    m_errorBuffer[0] = '\0';
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
     if (!PassiveFlag)
         curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepLastResponse);

@@ -1,8 +1,8 @@
 #include "MailLibrary.h"
 
+#include "CurlExchange.h"
 #include "CurlTls.h"
 #include "TlsRule.h"
-#include "platform/TerminationSignals.h"
 
 #include <QDateTime>
 #include <QList>
@@ -80,21 +80,10 @@ ServerAddress serverAddress(const QString &server, int defaultPort)
     return address;
 }
 
-// A signal to end the program aborts the exchange under way (libcurl asks this often,
-// also while it waits for a silent server).
-int abortWhenEnding(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return TerminationRequested() ? 1 : 0;
-}
-
 // The bounded, verified settings every exchange uses.
 void applyCommonOptions(CURL *curl, char *errorBuffer, const QByteArray &user, const QByteArray &password)
 {
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenEnding);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    ApplyExchangeBasics(curl, errorBuffer, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
