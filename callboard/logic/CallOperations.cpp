@@ -47,9 +47,10 @@ CallOperations::BatchResult CallOperations::applyPendingOperations()
 
     // Without a day key there is no list to work on; a list that exists but cannot be
     // read must not be overwritten. In both cases the codes wait.
-    if (ReadSetting(Key::User::Today, settingsPath()).trimmed().isEmpty())
+    const auto settledPath = DayListPathIfSettled(folder);
+    if (!settledPath)
         return BatchResult::ListUnavailable;
-    const QString listPath = TodayListPath(folder);
+    const QString listPath = *settledPath;
     QByteArray listNow;
     if (ReadWholeFile(listPath, listNow) == ReadResult::Failed)
         return BatchResult::ListUnavailable;

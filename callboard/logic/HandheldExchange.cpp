@@ -186,10 +186,8 @@ bool HandheldExchange::applyHandheldCommand(const QString &mark, long long count
             calledNumber = record->trimmed(ListRecord::Number);
         return ReplaceRecord(text, *span, *record);
     };
-    if (ReadSetting(Key::User::Today, settings).trimmed().isEmpty())
-        return false;
-    if (UpdateList(TodayListPath(m_services.installationFolder), MissingList::IsAnError, change) !=
-        UpdateResult::Stored)
+    const auto listPath = DayListPathIfSettled(m_services.installationFolder);
+    if (!listPath || UpdateList(*listPath, MissingList::IsAnError, change) != UpdateResult::Stored)
         return false;
     // Announced once the list is stored, so that a call that did not reach the list is
     // never heard.

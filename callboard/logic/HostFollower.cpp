@@ -276,10 +276,9 @@ HostFollower::MergeResult HostFollower::mergeText(int entry, const QByteArray &h
 
     // The waiting count is published at every merge, before the list is stored.
     WriteSetting(Key::Display::MachCont, QString::number(waiting), settings);
-    const QString today = ReadSetting(Key::User::Today, settings).trimmed();
-    const UpdateResult result = today.isEmpty() ? UpdateResult::ListUnreadable
-                                                : UpdateList(TodayListPath(m_services.installationFolder),
-                                                             MissingList::IsEmpty, merge);
+    const auto listPath = DayListPathIfSettled(m_services.installationFolder);
+    const UpdateResult result =
+        listPath ? UpdateList(*listPath, MissingList::IsEmpty, merge) : UpdateResult::ListUnreadable;
 
     if (result == UpdateResult::Stored && !added.isEmpty()) {
         // Announced once the list is stored.

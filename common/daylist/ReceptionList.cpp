@@ -13,6 +13,13 @@ QString TodayListPath(const QString &installationFolder)
         JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
 }
 
+std::optional<QString> DayListPathIfSettled(const QString &installationFolder)
+{
+    if (ReadSetting(Key::User::Today, SettingsPathOf(installationFolder)).trimmed().isEmpty())
+        return std::nullopt;
+    return TodayListPath(installationFolder);
+}
+
 std::optional<QByteArray> LoadListText(const QString &listPath)
 {
     QByteArray bytes;

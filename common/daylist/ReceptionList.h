@@ -16,6 +16,10 @@
 // The list of the day named by "TODAY" (read afresh on every call).
 QString TodayListPath(const QString &installationFolder);
 
+// The same, or nullopt when there is no day key: then there is no list of the day, and
+// work on it waits until the station has settled the day.
+std::optional<QString> DayListPathIfSettled(const QString &installationFolder);
+
 // The whole file as bytes; nullopt when it is missing or cannot be read.
 std::optional<QByteArray> LoadListText(const QString &listPath);
 

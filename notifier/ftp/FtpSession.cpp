@@ -161,9 +161,11 @@ bool FtpSession::downloadIfChanged(const QString &name)
     AddAttributes(local, Attribute::Normal);
     if (!read || !ReplaceFileAtomically(local, bytes))
         return false;
-    const double listedTime =
-        DateTimeValueFromLocal(QDateTime::fromString(remote->time, QStringLiteral("yyyy/MM/dd HH:mm")));
-    SetFileTimes(local, listedTime, listedTime, listedTime);
+    const QDateTime listedTime = QDateTime::fromString(remote->time, QStringLiteral("yyyy/MM/dd HH:mm"));
+    if (listedTime.isValid()) {
+        const double value = DateTimeValueFromLocal(listedTime);
+        SetFileTimes(local, value, value, value);
+    }
     return true;
 }
 

@@ -47,8 +47,8 @@ bool Intake::pop3Command(bool test, const QString &command)
 
 void Intake::receiveApplications()
 {
-    if (m_context.settings().text(Key::User::Today).trimmed().isEmpty() ||
-        !QFileInfo::exists(TodayListPath(m_context.installationFolder)))
+    const auto listPath = DayListPathIfSettled(m_context.installationFolder);
+    if (!listPath || !QFileInfo::exists(*listPath))
         return;
     m_listing.clear();
     pop3Command(false, QStringLiteral("LIST"));

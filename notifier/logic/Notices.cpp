@@ -125,19 +125,18 @@ void CountNoticeSent(const NotifierContext &context, const QString &key)
     const auto lock = ListLock::takeAfterWait(context.settingsPath(), context.waiter);
     if (!lock)
         return;
-    if (context.settings().text(Key::User::Today).trimmed().isEmpty())
+    const auto listPath = DayListPathIfSettled(context.installationFolder);
+    if (!listPath)
         return;
-    UpdateList(TodayListPath(context.installationFolder), MissingList::IsAnError,
-               [&](const QByteArray &text) -> std::optional<QByteArray> {
-                   const auto span = FindRecord(text, toCp932(key) + '\t');
-                   if (!span)
-                       return std::nullopt;
-                   auto record = ListRecord::fromLine(RecordLine(text, *span));
-                   if (!record)
-                       return std::nullopt;
-                   record->setField(
-                       ListRecord::NoticeCount,
-                       QString::number(NumericValue(record->field(ListRecord::NoticeCount)) + 1));
-                   return ReplaceRecord(text, *span, *record);
-               });
+    UpdateList(*listPath, MissingList::IsAnError, [&](const QByteArray &text) -> std::optional<QByteArray> {
+        const auto span = FindRecord(text, toCp932(key) + '\t');
+        if (!span)
+            return std::nullopt;
+        auto record = ListRecord::fromLine(RecordLine(text, *span));
+        if (!record)
+            return std::nullopt;
+        record->setField(ListRecord::NoticeCount,
+                         QString::number(NumericValue(record->field(ListRecord::NoticeCount)) + 1));
+        return ReplaceRecord(text, *span, *record);
+    });
 }
