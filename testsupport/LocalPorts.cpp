@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
 
@@ -10,6 +11,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,17 +29,24 @@ sockaddr_in loopback(int port)
 
 int FreeLocalPort()
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return 0;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(socket);
-    return port;
+    // The system's own range starts at the first number of ip_local_port_range.
+    int systemRangeStart = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        systemRangeStart = std::max(2048, range.readAll().simplified().split(' ').value(0).toInt());
+    const int lowest = std::max(1024, systemRangeStart - 12000);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int port = lowest + int(QRandomGenerator::global()->bounded(systemRangeStart - lowest));
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return 0;
+        const sockaddr_in address = loopback(port);
+        const bool free = ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(socket);
+        if (free && !LocalPortAnswers(port))
+            return port;
+    }
+    return 0;
 }
 
 bool LocalPortAnswers(int port)

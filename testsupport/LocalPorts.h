@@ -2,9 +2,11 @@
 
 #include <QtGlobal>
 
-// Ports for the test servers on 127.0.0.1, asked of the system: a socket bound to port 0
-// gets a free one, which is read back and released for the server. Tests that run side by
-// side never meet on a port.
+// A port for a test server on 127.0.0.1 that cannot bind port 0 itself: a free one below
+// the range the system hands out for port 0 and outgoing connections, chosen at random and
+// checked by binding it. Between the choice and the server's own bind, no socket of
+// another test can be given it by the system. (A server that binds port 0 itself and says
+// which, as pyftpdlib does, needs none of this.)
 int FreeLocalPort();
 
 // Whether something accepts connections on 127.0.0.1:`port`.
