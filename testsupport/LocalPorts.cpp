@@ -43,7 +43,7 @@ int FreeLocalPort()
         const sockaddr_in address = loopback(port);
         const bool free = ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
         ::close(socket);
-        if (free && !LocalPortAnswers(port))
+        if (free)
             return port;
     }
     return 0;

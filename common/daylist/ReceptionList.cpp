@@ -6,18 +6,28 @@
 
 #include <QFile>
 
-QString TodayListPath(const QString &installationFolder)
+namespace {
+
+QString listPathOf(const QString &installationFolder, const QString &dayKey)
 {
-    const QString dayKey = ReadSetting(Key::User::Today, SettingsPathOf(installationFolder));
     return ResolvePath(
         JoinPath(JoinPath(installationFolder, QStringLiteral("temp")), dayKey + QStringLiteral(".tmp")));
 }
 
+} // namespace
+
+QString TodayListPath(const QString &installationFolder)
+{
+    return listPathOf(installationFolder, ReadSetting(Key::User::Today, SettingsPathOf(installationFolder)));
+}
+
 std::optional<QString> DayListPathIfSettled(const QString &installationFolder)
 {
-    if (ReadSetting(Key::User::Today, SettingsPathOf(installationFolder)).trimmed().isEmpty())
+    // One read of the day key serves both the question and the path.
+    const QString dayKey = ReadSetting(Key::User::Today, SettingsPathOf(installationFolder));
+    if (dayKey.trimmed().isEmpty())
         return std::nullopt;
-    return TodayListPath(installationFolder);
+    return listPathOf(installationFolder, dayKey);
 }
 
 std::optional<QByteArray> LoadListText(const QString &listPath)
