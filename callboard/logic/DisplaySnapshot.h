@@ -21,10 +21,7 @@ struct DisplaySnapshot
     QList<int> called;        // numbers marked "呼", as they come
     QList<RecentCall> recent; // calls of the last ten minutes, at most 60
     QList<int> waitSamples;   // seconds from issue to call of the ten latest handled tickets
+    int waiting = 0;          // tickets still waiting
 };
 
 DisplaySnapshot TakeSnapshot(const QList<ListRecord> &records, const QTime &now);
-
-// The average wait in whole minutes from the positive samples: S ÷ n ÷ 60 + 0.5 rounded to
-// the nearest whole number, ties to even; 0 without positive samples.
-int AverageWaitMinutes(const QList<int> &samples);

@@ -67,8 +67,3 @@ WaitingPanel WaitingPanelOf(long long machi)
     return HasBit(machi, MachiBit::WaitingCount) ? WaitingPanel::Count : WaitingPanel::None;
 }
 
-long long ShownWaitingMinutes(const QString &timeCalc, long long averageMinutes)
-{
-    const long long fixed = NumericValue(timeCalc);
-    return fixed > 0 ? fixed : averageMinutes;
-}

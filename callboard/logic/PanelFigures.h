@@ -9,10 +9,6 @@
 enum class WaitingPanel { None, Time, Count };
 WaitingPanel WaitingPanelOf(long long machi);
 
-// The waiting time shown, in minutes: the fixed time staff set ("TIME CALC", more than 0),
-// else the average wait of the latest calls.
-long long ShownWaitingMinutes(const QString &timeCalc, long long averageMinutes);
-
 // What one digit place of a panel shows: a picture file of the `image` folder, or nothing.
 using DigitPlaces = std::array<QString, 3>;
 

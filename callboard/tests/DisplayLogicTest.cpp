@@ -2,6 +2,7 @@
 #include "DisplaySnapshot.h"
 #include "GridLayout.h"
 #include "PanelFigures.h"
+#include "daylist/WaitingEstimate.h"
 #include "TestFiles.h"
 #include "WebRefreshRule.h"
 
@@ -96,6 +97,7 @@ TEST(DisplaySnapshotTest, CalledRecentAndSamples)
     EXPECT_EQ(snapshot.called, (QList<int>{42, 41, 45}));
     EXPECT_EQ(snapshot.recent, (QList<RecentCall>{{"042", "03"}, {"045", ""}}));
     EXPECT_EQ(snapshot.waitSamples, (QList<int>{480, 540, 240, 120}));
+    EXPECT_EQ(snapshot.waiting, 1);
 }
 
 TEST(DisplaySnapshotTest, TimesOtherThanHHmmssGiveNoSample)
@@ -143,6 +145,9 @@ TEST(PanelFiguresTest, WhichWaitingPanelAndWhatTime)
     EXPECT_EQ(ShownWaitingMinutes(" 15", 7), 15);     // a time staff set
     EXPECT_EQ(ShownWaitingMinutes("0", 7), 7);        // else the average of the latest calls
     EXPECT_EQ(ShownWaitingMinutes("", 7), 7);
+    // The count of a linked ticket machine, else the station's own waiting tickets.
+    EXPECT_EQ(ShownWaitingCount(true, "12", 3), "12");
+    EXPECT_EQ(ShownWaitingCount(false, "12", 3), "3");
 }
 
 TEST(CallPanelRotationTest, CyclesThroughRecentCalls)

@@ -7,6 +7,7 @@
 #include "ShopColours.h"
 #include "StationSetup.h"
 #include "daylist/ReceptionList.h"
+#include "daylist/WaitingEstimate.h"
 #include "diagnostics/BenchTrace.h"
 #include "exchange/HandOverFile.h"
 #include "files/ChangeWatch.h"
@@ -309,7 +310,8 @@ void Rudodo_Display::updateWaitingPanels()
             drawWaitingTime(ShownWaitingMinutes(timeCalc, m_waitingAverage));
         }
     } else if (showCount) {
-        const QString count = m_settings.text(Key::Display::MachCont);
+        const QString count = ShownWaitingCount(!m_settings.text(Key::Table::Host).trimmed().isEmpty(),
+                                                m_settings.text(Key::Display::MachCont), m_ownWaiting);
         if (count != m_lastWaitingCountText) {
             m_lastWaitingCountText = count;
             const DigitPlaces places = WaitingCountPlaces(count);
@@ -352,6 +354,7 @@ void Rudodo_Display::refresh(const QString &listPath)
     // One figure for the averaging method: the average of the latest waits, drawn here
     // and kept by the list timer.
     m_waitingAverage = AverageWaitMinutes(snapshot.waitSamples);
+    m_ownWaiting = snapshot.waiting;
     if (WaitingPanelOf(NumericValue(m_settings.text(Key::Display::Machi))) == WaitingPanel::Time)
         drawWaitingTime(ShownWaitingMinutes(m_settings.text(Key::Display::TimeCalc), m_waitingAverage));
 

@@ -104,6 +104,7 @@ private:
 
     FileStamp m_listStamp;
     int m_waitingAverage = 0;
+    int m_ownWaiting = 0; // tickets waiting in the station's own list, at the last refresh
     bool m_callPanelShown = false;
     bool m_callTextWanted = false;
     WebRefreshRule m_webRefresh;

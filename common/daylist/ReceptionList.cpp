@@ -1,10 +1,12 @@
 #include "daylist/ReceptionList.h"
 
 #include "files/AtomicFile.h"
+#include "files/FileLock.h"
 #include "files/PathResolver.h"
 #include "settings/IniRedWrt.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -109,9 +111,20 @@ bool StoreListText(const QString &listPath, const QByteArray &text)
     return ReplaceFileAtomically(ResolvePath(listPath), text);
 }
 
+std::unique_ptr<FileLock> LockListStores(const QString &listPath, int waitMs)
+{
+    const QString folder = QFileInfo(ReplacementTarget(ResolvePath(listPath))).absolutePath();
+    return std::make_unique<FileLock>(JoinPath(folder, QStringLiteral("list.lock")), FileLock::Mode::Exclusive,
+                                      waitMs);
+}
+
 StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, const QByteArray &text)
 {
+    // An issuer holds the lock for one append; one that hangs must not stop the station's
+    // work, so after a while the store goes on without it.
+    constexpr int kStoreLockWaitMs = 2000;
     const QString path = ResolvePath(listPath);
+    const auto storeLock = LockListStores(path, kStoreLockWaitMs);
     qsizetype carriedUpTo = loaded.size();
     bool changedMeanwhile = false;
     const auto carryAppended = [&]() -> std::optional<QByteArray> {

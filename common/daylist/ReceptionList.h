@@ -7,7 +7,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class FileLock;
 
 // The day reception list: one Shift_JIS text file a day, "temp/<TODAY>.tmp" in the
 // installation folder, shared with the ticket machine. Every program reads it whole,
@@ -51,6 +54,12 @@ QByteArray RemoveRecord(const QByteArray &text, const RecordSpan &span);
 // Replaces the list through a temporary file flushed to disk and renamed over it, so
 // that a crash or a power cut leaves either the old or the new list whole.
 bool StoreListText(const QString &listPath, const QByteArray &text);
+
+// The lock a store of the list holds from its last look at the file to the rename that
+// puts the new list in place ("list.lock" beside the list). Our own ticket issuer appends
+// under it, so that no ticket lands in the file after the store has carried the appended
+// lines over and before the new list replaces it. The lock dies with its holder.
+std::unique_ptr<FileLock> LockListStores(const QString &listPath, int waitMs);
 
 enum class StoreResult { Stored, ChangedMeanwhile, Failed };
 
