@@ -1,6 +1,6 @@
 #include "cBarcode.h"
 
-#include "Codabar.h"
+#include "exchange/Codabar.h"
 
 #include <QPainter>
 

@@ -66,4 +66,3 @@ WaitingPanel WaitingPanelOf(long long machi)
         return WaitingPanel::Time;
     return HasBit(machi, MachiBit::WaitingCount) ? WaitingPanel::Count : WaitingPanel::None;
 }
-

@@ -2,9 +2,9 @@
 #include "DisplaySnapshot.h"
 #include "GridLayout.h"
 #include "PanelFigures.h"
-#include "daylist/WaitingEstimate.h"
 #include "TestFiles.h"
 #include "WebRefreshRule.h"
+#include "daylist/WaitingEstimate.h"
 
 #include <QRegularExpression>
 

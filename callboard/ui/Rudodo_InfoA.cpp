@@ -2,10 +2,10 @@
 
 #include "ConnectionDialogs.h"
 #include "PowerOff.h"
-#include "ShopColours.h"
 #include "files/PathResolver.h"
 #include "gui/ChooseFolder.h"
 #include "gui/NamedWidgets.h"
+#include "gui/ShopColours.h"
 #include "platform/MessagePrompt.h"
 #include "platform/ProgramStart.h"
 #include "settings/IniRedWrt.h"

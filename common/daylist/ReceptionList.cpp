@@ -114,8 +114,8 @@ bool StoreListText(const QString &listPath, const QByteArray &text)
 std::unique_ptr<FileLock> LockListStores(const QString &listPath, int waitMs)
 {
     const QString folder = QFileInfo(ReplacementTarget(ResolvePath(listPath))).absolutePath();
-    return std::make_unique<FileLock>(JoinPath(folder, QStringLiteral("list.lock")), FileLock::Mode::Exclusive,
-                                      waitMs);
+    return std::make_unique<FileLock>(JoinPath(folder, QStringLiteral("list.lock")),
+                                      FileLock::Mode::Exclusive, waitMs);
 }
 
 StoreResult StoreChangedList(const QString &listPath, const QByteArray &loaded, const QByteArray &text)

@@ -1,5 +1,6 @@
 #include "daylist/WaitingEstimate.h"
 
+#include "settings/Settings.h"
 #include "text/NumericValue.h"
 
 #include <cmath>
@@ -78,4 +79,12 @@ int WaitingTickets(const QList<ListRecord> &records)
 QString ShownWaitingCount(bool linkedToHost, const QString &hostCount, int ownWaiting)
 {
     return linkedToHost ? hostCount : QString::number(ownWaiting);
+}
+
+WaitingFigures ReadWaitingFigures(const Settings &settings, const QList<ListRecord> &records)
+{
+    const QString count = ShownWaitingCount(!settings.text(Key::Table::Host).trimmed().isEmpty(),
+                                            settings.text(Key::Display::MachCont), WaitingTickets(records));
+    return {NumericValue(count), ShownWaitingMinutes(settings.text(Key::Display::TimeCalc),
+                                                     AverageWaitMinutes(LatestWaitSeconds(records)))};
 }

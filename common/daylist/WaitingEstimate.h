@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+class Settings;
+
 // The two waiting figures shown to customers, on the number display and on a printed
 // ticket, computed in one place so that both always tell the same.
 
@@ -30,3 +32,11 @@ int WaitingTickets(const QList<ListRecord> &records);
 // The waiting count shown: with a linked ticket machine ("HOST" set) the count its list
 // gave ("MACH CONT"), otherwise the tickets waiting in the station's own list.
 QString ShownWaitingCount(bool linkedToHost, const QString &hostCount, int ownWaiting);
+
+// Both figures as customers see them, from the settings and the day list's records.
+struct WaitingFigures
+{
+    long long waiting = 0; // people waiting
+    long long minutes = 0; // the estimated wait
+};
+WaitingFigures ReadWaitingFigures(const Settings &settings, const QList<ListRecord> &records);

@@ -17,11 +17,19 @@ std::string &armedStep()
     return step;
 }
 
+std::function<void(const char *)> &stepAction()
+{
+    static std::function<void(const char *)> action;
+    return action;
+}
+
 } // namespace
 
 #ifdef RUDODO_FAULT_POINTS
 void FaultPoint(const char *step)
 {
+    if (const auto &action = stepAction())
+        action(step);
     const std::string &armed = armedStep();
     if (!armed.empty() && armed == step)
         ::kill(::getpid(), SIGKILL);
@@ -31,4 +39,9 @@ void FaultPoint(const char *step)
 void ArmFaultPoint(const char *step)
 {
     armedStep() = step ? step : "";
+}
+
+void SetFaultPointAction(std::function<void(const char *step)> action)
+{
+    stepAction() = std::move(action);
 }

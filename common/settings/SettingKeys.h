@@ -19,6 +19,8 @@ inline const QString Table = QStringLiteral("TABLE INFOMATION");
 inline const QString Tashin = QStringLiteral("TASHIN INFOMATION");
 // The notifier's own keys, which no Windows program reads.
 inline const QString Notifier = QStringLiteral("NOTIFIER");
+// The ticket issuer's own keys.
+inline const QString Ticketer = QStringLiteral("TICKETER");
 } // namespace Section
 
 struct SettingKey
@@ -53,6 +55,11 @@ inline const SettingKey BarCode{Section::Rudodo1, QLatin1String("BAR CODE")};
 inline const SettingKey CallTalk{Section::Rudodo1, QLatin1String("CALL TALK")};
 inline const SettingKey FirstClea{Section::Rudodo1, QLatin1String("FIRST CLEA")};
 inline const SettingKey FirstNo{Section::Rudodo1, QLatin1String("FIRST NO")};
+inline const SettingKey Mssg1{Section::Rudodo1, QLatin1String("MSSG 1")};
+inline const SettingKey Mssg2{Section::Rudodo1, QLatin1String("MSSG 2")};
+inline const SettingKey Mssg3{Section::Rudodo1, QLatin1String("MSSG 3")};
+inline const SettingKey Mssg4{Section::Rudodo1, QLatin1String("MSSG 4")};
+inline const SettingKey Mssg5{Section::Rudodo1, QLatin1String("MSSG 5")};
 inline const SettingKey Mssg6{Section::Rudodo1, QLatin1String("MSSG 6")};
 inline const SettingKey Page{Section::Rudodo1, QLatin1String("PAGE")};
 inline const SettingKey ShopColor{Section::Rudodo1, QLatin1String("SHOP COLOR")};
@@ -119,6 +126,25 @@ inline const SettingKey Shinsatsu{Section::Tashin, QLatin1String("SHINSATSU")};
 namespace Notifier {
 inline const SettingKey PlainLogin{Section::Notifier, QLatin1String("PLAIN LOGIN")};
 } // namespace Notifier
+namespace Ticketer {
+// "DAY": the day key under which the last ticket was issued (a new day restarts the numbers).
+inline const SettingKey Day{Section::Ticketer, QLatin1String("DAY")};
+inline const SettingKey Device{Section::Ticketer, QLatin1String("DEVICE")};
+inline const SettingKey Mode{Section::Ticketer, QLatin1String("MODE")};
+inline const SettingKey Output{Section::Ticketer, QLatin1String("OUTPUT")};
+inline const SettingKey Paper{Section::Ticketer, QLatin1String("PAPER")};
+inline const SettingKey Pin{Section::Ticketer, QLatin1String("PIN")};
+inline const SettingKey Printer{Section::Ticketer, QLatin1String("PRINTER")};
+inline const SettingKey WebQr{Section::Ticketer, QLatin1String("WEB QR")};
+} // namespace Ticketer
+
+// The ticket's six message lines, "MSSG 1" to "MSSG 6" of "RUDODO1 INFOMATION".
+inline const SettingKey &TicketMessage(int line)
+{
+    static const SettingKey *const lines[] = {&Rudodo1::Mssg1, &Rudodo1::Mssg2, &Rudodo1::Mssg3,
+                                              &Rudodo1::Mssg4, &Rudodo1::Mssg5, &Rudodo1::Mssg6};
+    return *lines[line];
+}
 
 // The web page's six text lines, "FTP MSSG0" to "FTP MSSG5".
 inline const SettingKey &FtpPageText(int line)

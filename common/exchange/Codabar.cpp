@@ -1,4 +1,4 @@
-#include "Codabar.h"
+#include "exchange/Codabar.h"
 
 #include <algorithm>
 
