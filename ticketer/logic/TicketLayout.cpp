@@ -82,7 +82,8 @@ TicketLayout rollLayout(const TicketContent &content, TicketPaper paper)
     column.text(QStringLiteral("受付番号"), wide ? 4 : 3.5);
     column.number(TicketNumberText(content.ticket.number), wide ? 30 : 24);
     column.text(IssueTimeText(content.ticket), wide ? 3.6 : 3);
-    column.text(WaitingText(content.ticket), wide ? 3.6 : 3);
+    column.text(WaitingCountText(content.ticket), wide ? 3.6 : 3);
+    column.text(WaitTimeText(content.ticket), wide ? 3.6 : 3);
     if (!content.messages.isEmpty())
         column.gap(1.5);
     for (const QString &message : content.messages)
@@ -123,7 +124,7 @@ TicketLayout cardLayout(const TicketContent &content)
     Column column(layout.items, kCardMarginMm, leftWidth, kCardMarginMm);
     if (!content.shopName.trimmed().isEmpty())
         column.text(content.shopName, 3.8, true);
-    column.number(TicketNumberText(content.ticket.number), 17);
+    column.number(TicketNumberText(content.ticket.number), 15);
     column.text(IssueTimeText(content.ticket), 2.6);
     column.text(WaitingText(content.ticket), 2.6);
     for (const QString &message : content.messages) {
@@ -172,11 +173,19 @@ QString IssueTimeText(const IssuedTicket &ticket)
     return ticket.issuedAt.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss"));
 }
 
+QString WaitingCountText(const IssuedTicket &ticket)
+{
+    return QStringLiteral("お待ちの方 %1人").arg(ticket.waitingAhead);
+}
+
+QString WaitTimeText(const IssuedTicket &ticket)
+{
+    return QStringLiteral("待ち時間の目安 約%1分").arg(ticket.waitMinutes);
+}
+
 QString WaitingText(const IssuedTicket &ticket)
 {
-    return QStringLiteral("お待ちの方 %1人　待ち時間の目安 約%2分")
-        .arg(ticket.waitingAhead)
-        .arg(ticket.waitMinutes);
+    return WaitingCountText(ticket) + QStringLiteral("　") + WaitTimeText(ticket);
 }
 
 QString MailQrText(const TicketContent &content)

@@ -44,8 +44,10 @@ TicketLayout LayOutTicket(const TicketContent &content, TicketPaper paper);
 
 // The texts of the ticket, shared by the layout and the kiosk's screen.
 QString IssueTimeText(const IssuedTicket &ticket);
-QString WaitingText(const IssuedTicket &ticket);
-QString MailQrText(const TicketContent &content); // mailto:…?subject=<registration code>
+QString WaitingCountText(const IssuedTicket &ticket); // "お待ちの方 N人"
+QString WaitTimeText(const IssuedTicket &ticket);     // "待ち時間の目安 約M分"
+QString WaitingText(const IssuedTicket &ticket);      // both on one line
+QString MailQrText(const TicketContent &content);     // mailto:…?subject=<registration code>
 QString StatusPageQrText(const TicketContent &content);
 extern const QString kMailQrNote;
 extern const QString kStatusPageQrNote;
