@@ -116,6 +116,17 @@ void KioskWindow::buildWidgets()
     issuedLayout->addWidget(numberCaption);
     issuedLayout->addWidget(m_issuedNumber, 3);
     issuedLayout->addWidget(m_issuedText);
+    // The next customer need not wait until the number has gone.
+    m_nextIssueButton = new QPushButton(QStringLiteral("発券"), issued);
+    m_nextIssueButton->setObjectName(QStringLiteral("nextIssueButton"));
+    m_nextIssueButton->setFocusPolicy(Qt::NoFocus);
+    m_nextIssueButton->setStyleSheet(m_issueButton->styleSheet());
+    connect(m_nextIssueButton, &QPushButton::clicked, this, &KioskWindow::issue);
+    auto *nextRow = new QHBoxLayout;
+    nextRow->addStretch(1);
+    nextRow->addWidget(m_nextIssueButton, 2);
+    nextRow->addStretch(1);
+    issuedLayout->addLayout(nextRow);
     m_pages->addWidget(issued);
 
     m_stopped = centredLabel(QStringLiteral("stopped"), m_pages);
@@ -220,6 +231,8 @@ void KioskWindow::applyFonts()
     for (QLabel *caption : m_pages->widget(Issued)->findChildren<QLabel *>())
         sized(caption, unit * 3 / 2, true);
     sized(m_issuedNumber, unit * 7, true);
+    sized(m_nextIssueButton, unit * 3 / 2, true);
+    m_nextIssueButton->setMinimumHeight(unit * 5 / 2);
     sized(m_stopped, unit * 3 / 2, true);
     for (QWidget *widget : m_staffPanel->findChildren<QWidget *>())
         sized(widget, unit, false);

@@ -66,6 +66,7 @@ private:
     QLabel *m_shopName = nullptr;
     QLabel *m_figures = nullptr;
     QPushButton *m_issueButton = nullptr;
+    QPushButton *m_nextIssueButton = nullptr;
     QLabel *m_stopped = nullptr;
     QLabel *m_notice = nullptr;
     QStackedWidget *m_pages = nullptr;
