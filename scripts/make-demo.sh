@@ -25,7 +25,7 @@ FORM=0
 K_ANNAI=1
 WIDTH=20250
 HEIGHT=16200
-RUDODO 1=001
+RUDODO 1=020
 USER TIME=24
 
 [RUDODO1 INFOMATION]
@@ -34,6 +34,9 @@ SHOP COLOR=3
 FIRST NO=1
 FIRST CLEA=1
 PAGE=1
+BAR CODE=1
+MSSG 1=番号をお呼びするまで、待合室でお待ちください。
+MSSG 2=本日はご来院ありがとうございます。
 MSSG 6=
 
 [PRINT1 INFOMATION]
@@ -57,6 +60,12 @@ SHUKEI PRINT=1
 
 [TABLE INFOMATION]
 HOST=
+
+[TICKETER]
+MODE=window
+OUTPUT=none
+PAPER=80
+DAY=$day
 INI
 
 # Tickets 001 to 020 from 09:00 on: completed, called in the last minutes, waiting.

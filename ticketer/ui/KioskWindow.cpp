@@ -103,7 +103,9 @@ void KioskWindow::buildWidgets()
     buttonRow->addWidget(m_issueButton, 6);
     buttonRow->addStretch(1);
     issuingLayout->addLayout(buttonRow, 3);
-    issuingLayout->addStretch(1);
+    m_hint = centredLabel(QStringLiteral("hint"), issuing);
+    m_hint->setText(QStringLiteral("ボタンを押して、番号札をお取りください"));
+    issuingLayout->addWidget(m_hint, 1);
     m_pages->addWidget(issuing);
 
     auto *issued = new QWidget(m_pages);
@@ -113,9 +115,14 @@ void KioskWindow::buildWidgets()
     m_issuedNumber = centredLabel(QStringLiteral("issuedNumber"), issued);
     m_issuedText = centredLabel(QStringLiteral("issuedText"), issued);
     m_issuedText->setText(QStringLiteral("お取りください"));
+    QPalette takeIt = m_issuedText->palette();
+    takeIt.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_issuedText->setPalette(takeIt);
+    issuedLayout->addStretch(1);
     issuedLayout->addWidget(numberCaption);
-    issuedLayout->addWidget(m_issuedNumber, 3);
+    issuedLayout->addWidget(m_issuedNumber);
     issuedLayout->addWidget(m_issuedText);
+    issuedLayout->addStretch(1);
     // The next customer need not wait until the number has gone.
     m_nextIssueButton = new QPushButton(QStringLiteral("発券"), issued);
     m_nextIssueButton->setObjectName(QStringLiteral("nextIssueButton"));
@@ -192,11 +199,14 @@ void KioskWindow::showAsSet()
     if (settings.mode == KioskMode::Framed) {
         resize(800, 600);
         show();
-        return;
+    } else {
+        // No title bar and so no close button; the window stays above others.
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        showFullScreen();
     }
-    // No title bar and so no close button; the window stays above others.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    showFullScreen();
+    // The keys of hardware buttons and foot switches come to the kiosk.
+    raise();
+    activateWindow();
 }
 
 QString KioskWindow::shownNumber() const
@@ -225,12 +235,16 @@ void KioskWindow::applyFonts()
     };
     sized(m_shopName, unit * 3 / 2, true);
     m_shopName->setContentsMargins(unit / 2, unit / 3, unit / 2, unit / 3);
-    sized(m_figures, unit, false);
+    sized(m_figures, unit * 6 / 5, false);
+    m_figures->setContentsMargins(0, unit / 2, 0, unit / 2);
     sized(m_issueButton, unit * 3, true);
     m_issueButton->setMinimumHeight(unit * 5);
+    m_issueButton->setMaximumHeight(unit * 9);
+    sized(m_hint, unit, false);
     for (QLabel *caption : m_pages->widget(Issued)->findChildren<QLabel *>())
         sized(caption, unit * 3 / 2, true);
     sized(m_issuedNumber, unit * 7, true);
+    sized(m_issuedText, unit * 2, true);
     sized(m_nextIssueButton, unit * 3 / 2, true);
     m_nextIssueButton->setMinimumHeight(unit * 5 / 2);
     sized(m_stopped, unit * 3 / 2, true);

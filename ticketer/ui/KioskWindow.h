@@ -66,6 +66,7 @@ private:
     QLabel *m_shopName = nullptr;
     QLabel *m_figures = nullptr;
     QPushButton *m_issueButton = nullptr;
+    QLabel *m_hint = nullptr;
     QPushButton *m_nextIssueButton = nullptr;
     QLabel *m_stopped = nullptr;
     QLabel *m_notice = nullptr;
