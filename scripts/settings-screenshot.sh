@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Takes screenshots of both pages of the settings dialog ("callboard -INIT") on a virtual
-# 1920×1080 desktop with a window manager, over the demo installation:
-# scripts/settings-screenshot.sh screen-page.png web-page.png (needs a build).
+# Takes screenshots of the three pages of the settings dialog ("callboard -INIT") on a
+# virtual 1920×1080 desktop with a window manager, over the demo installation:
+# scripts/settings-screenshot.sh screen-page.png web-page.png ticket-page.png (needs a build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 first=$(realpath -m "${1:-settings-screen.png}")
 second=$(realpath -m "${2:-settings-web.png}")
+third=$(realpath -m "${3:-settings-ticket.png}")
 folder=$(mktemp -d)
 finish() {
     pkill -f "^$folder/" 2> /dev/null || true
@@ -41,4 +42,8 @@ import -display "$DISPLAY" -window root "$first"
 xdotool mousemove --window "$window" 230 25 click 1
 sleep 0.8
 import -display "$DISPLAY" -window root "$second"
-echo "$first $second"
+# The third one right of the second.
+xdotool mousemove --window "$window" 380 25 click 1
+sleep 0.8
+import -display "$DISPLAY" -window root "$third"
+echo "$first $second $third"

@@ -62,6 +62,10 @@ bool isCopyAddress(const QString &stored)
 
 } // namespace
 
+const QStringList kKioskModes = {QStringLiteral("kiosk"), QStringLiteral("window")};
+const QStringList kTicketOutputs = {QStringLiteral("cups"), QStringLiteral("escpos"), QStringLiteral("none")};
+const QStringList kTicketPapers = {QStringLiteral("80"), QStringLiteral("58")};
+
 const QStringList kMinutesPerPersonItems = {
     QStringLiteral("  5"), QStringLiteral(" 10"), QStringLiteral(" 15"), QStringLiteral(" 20"),
     QStringLiteral(" 25"), QStringLiteral(" 30"), QStringLiteral(" 35"), QStringLiteral(" 40"),
@@ -143,14 +147,29 @@ SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
         form.pageTexts[line] = read.text(Key::FtpPageText(line));
     form.webServiceSet = !read.text(Key::Ftp::Domain).isEmpty();
 
+    // Ticket page, loaded with the rules OK has always normalised them by.
+    form.cardPaper = read.flag(Key::Print1::CardPrinter);
+    const long long page = NumericValue(read.text(Key::Rudodo1::Page));
+    form.copies = page >= 1 && page <= 4 ? int(page) : 2;
+    form.barcode = read.flag(Key::Rudodo1::BarCode);
+    form.firstNumber = firstNumberText(read.text(Key::Rudodo1::FirstNo));
+    form.restartEachDay = read.flag(Key::Rudodo1::FirstClea);
+    for (int line = 0; line < 6; ++line)
+        form.ticketTexts[line] = read.text(Key::TicketMessage(line));
+    form.kioskMode = read.text(Key::Ticketer::Mode);
+    form.output = read.text(Key::Ticketer::Output);
+    form.printer = read.text(Key::Ticketer::Printer);
+    form.device = read.text(Key::Ticketer::Device);
+    form.paper = read.text(Key::Ticketer::Paper);
+    form.pin = read.text(Key::Ticketer::Pin);
+    form.webQr = read.flag(Key::Ticketer::WebQr);
+
     // Carried settings: only their loaded values are kept.
-    read.text(Key::Print1::CardPrinter);
-    for (const SettingKey *key :
-         {&Key::Rudodo1::Page, &Key::Rudodo1::BarCode, &Key::Rudodo1::FirstNo, &Key::Rudodo1::FirstClea})
-        read.text(*key);
     for (const SettingKey *key : {&Key::Mail::MailSender, &Key::Mail::MailAuto, &Key::Mail::CcType,
                                   &Key::Mail::CcMail, &Key::Mail::QrMssg, &Key::Mail::Domain})
         read.text(*key);
+    form.mailServiceSet = !form.loadedValue(Key::Mail::Domain).isEmpty();
+    form.mailQr = NumericValue(form.loadedValue(Key::Mail::QrMssg)) == 1;
     read.text(Key::Display::Counter);
     return form;
 }
@@ -195,16 +214,31 @@ QList<SettingEntry> SettingsToStore(const SettingsForm &form)
     const double seconds = DecimalNumericValue(form.callSeconds);
     store(Key::Display::CallTime, seconds <= 0 || seconds > 20 ? QStringLiteral("3") : form.callSeconds);
 
-    // Carried settings, normalised. The ticket texts ("MSSG 1" to "MSSG 6"), the mail texts
-    // and "FTP MSSGE" are carried unchanged: there is nothing to write for them.
+    // Ticket page, normalised.
+    store(Key::Print1::CardPrinter, flagText(form.cardPaper));
+    store(Key::Rudodo1::Page, QString::number(form.copies >= 1 && form.copies <= 4 ? form.copies : 2));
+    store(Key::Rudodo1::BarCode, flagText(form.barcode));
+    store(Key::Rudodo1::FirstNo, firstNumberText(form.firstNumber));
+    store(Key::Rudodo1::FirstClea, flagText(form.restartEachDay));
+    for (int line = 0; line < 6; ++line)
+        store(Key::TicketMessage(line), form.ticketTexts[line]);
+    // The issuer's own keys are written only when staff changed what the page showed.
     const auto was = [&](const SettingKey &key) { return form.loadedValue(key); };
-    const auto wasFlag = [&](const SettingKey &key) { return flagText(NumericValue(was(key)) == 1); };
-    store(Key::Print1::CardPrinter, wasFlag(Key::Print1::CardPrinter));
-    const long long page = NumericValue(was(Key::Rudodo1::Page));
-    store(Key::Rudodo1::Page, page >= 1 && page <= 4 ? QString::number(page) : QStringLiteral("2"));
-    store(Key::Rudodo1::BarCode, wasFlag(Key::Rudodo1::BarCode));
-    store(Key::Rudodo1::FirstNo, firstNumberText(was(Key::Rudodo1::FirstNo)));
-    store(Key::Rudodo1::FirstClea, wasFlag(Key::Rudodo1::FirstClea));
+    const auto storeChanged = [&](const SettingKey &key, const QString &value, const QString &shown) {
+        if (value != shown)
+            entries.append({key, value});
+    };
+    storeChanged(Key::Ticketer::Mode, form.kioskMode, was(Key::Ticketer::Mode));
+    storeChanged(Key::Ticketer::Output, form.output, was(Key::Ticketer::Output));
+    storeChanged(Key::Ticketer::Printer, form.printer.trimmed(), was(Key::Ticketer::Printer).trimmed());
+    storeChanged(Key::Ticketer::Device, form.device.trimmed(), was(Key::Ticketer::Device).trimmed());
+    storeChanged(Key::Ticketer::Paper, form.paper, was(Key::Ticketer::Paper));
+    storeChanged(Key::Ticketer::Pin, form.pin.trimmed(), was(Key::Ticketer::Pin).trimmed());
+    storeChanged(Key::Ticketer::WebQr, flagText(form.webQr),
+                 flagText(NumericValue(was(Key::Ticketer::WebQr)) == 1));
+
+    // Carried settings, normalised. The mail texts and "FTP MSSGE" are carried unchanged:
+    // there is nothing to write for them.
     const bool mailService = !was(Key::Mail::Domain).isEmpty();
     store(Key::Mail::MailSender, mailSenderText(was(Key::Mail::MailSender)));
     store(Key::Mail::MailAuto, flagText(mailService && NumericValue(was(Key::Mail::MailAuto)) != 0));
@@ -216,7 +250,7 @@ QList<SettingEntry> SettingsToStore(const SettingsForm &form)
         store(Key::Mail::CcType, QStringLiteral("0"));
         store(Key::Mail::CcMail, QString());
     }
-    store(Key::Mail::QrMssg, flagText(!mailService || NumericValue(was(Key::Mail::QrMssg)) == 1));
+    store(Key::Mail::QrMssg, flagText(!mailService || form.mailQr));
     const QString counter = was(Key::Display::Counter).trimmed();
     store(Key::Display::Counter, counter.isEmpty() ? QStringLiteral("番窓口") : counter);
 

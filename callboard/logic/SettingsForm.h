@@ -38,9 +38,28 @@ struct SettingsForm
     QString webAccountCode;           // "FTP CODE"
     std::array<QString, 6> pageTexts; // "FTP MSSG0" to "FTP MSSG5"
 
+    // Ticket page ("発券機"): the ticket keys the dialog used to carry untouched, and the
+    // ticket issuer's own keys of "[TICKETER]". Texts of the issuer's own keys are kept as
+    // loaded until staff choose another value, so that OK writes none of them unasked.
+    QString firstNumber = QStringLiteral("1"); // "FIRST NO", 1 to 999
+    bool restartEachDay = false;               // "FIRST CLEA"
+    int copies = 2;                            // "PAGE", 1 to 4
+    bool barcode = false;                      // "BAR CODE"
+    bool cardPaper = false;                    // "CARD PRINTER"
+    bool mailQr = false;                       // "QR MSSG"
+    std::array<QString, 6> ticketTexts;        // "MSSG 1" to "MSSG 6" of the ticket section
+    QString kioskMode;                         // "MODE": "kiosk" or "window"
+    QString output;                            // "OUTPUT": "cups", "escpos" or "none"
+    QString printer;                           // "PRINTER"
+    QString device;                            // "DEVICE"
+    QString paper;                             // "PAPER": "58" or "80"
+    QString pin;                               // "PIN"
+    bool webQr = false;                        // "WEB QR"
+
     // What enables parts of the form.
-    bool webServiceSet = false; // "DOMAIN" of the web section: a web test has succeeded
-    bool linked = false;        // "HOST": the station follows a ticket machine
+    bool webServiceSet = false;  // "DOMAIN" of the web section: a web test has succeeded
+    bool linked = false;         // "HOST": the station follows a ticket machine
+    bool mailServiceSet = false; // "DOMAIN" of the mail section: the registration QR code can be asked for
 
     // The two waiting displays exclude each other; the count needs a ticket machine.
     void setWaitingTime(bool ticked);
@@ -53,6 +72,11 @@ struct SettingsForm
     QHash<QString, QString> loaded;
     QString loadedValue(const SettingKey &key) const;
 };
+
+// The values the ticket page offers for "MODE", "OUTPUT" and "PAPER", the first the default.
+extern const QStringList kKioskModes;
+extern const QStringList kTicketOutputs;
+extern const QStringList kTicketPapers;
 
 // The items of the dialog's two lists.
 extern const QStringList kMinutesPerPersonItems;

@@ -135,6 +135,45 @@ TEST_F(SettingsDialogTest, OpensOverTheFileAndOkWritesWhatWasChosen)
     EXPECT_TRUE(prompt.shown().isEmpty());
 }
 
+// The kiosk's page: what it shows from the file, and what OK writes; choices left alone keep
+// their stored text, and an untouched page writes none of the kiosk's own keys.
+TEST_F(SettingsDialogTest, TheTicketPageSetsTheTicketAndTheKiosk)
+{
+    WriteBytes(settings, QByteArray(kStation).replace(
+                             "PAGE=1\r\n", Sjis("PAGE=1\r\nFIRST NO=5\r\nMSSG 2=お待ちください\r\n")) +
+                             "[TICKETER]\r\nOUTPUT=Fax\r\nPAPER=58\r\n");
+    Rudodo_InfoA dialog(services());
+    open(dialog);
+    child<QPushButton>(dialog, "cmdTicketPage")->click();
+    EXPECT_TRUE(child<QLineEdit>(dialog, "txtFirstNo")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtFirstNo")->text(), "5");
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtTicketText2")->text(), "お待ちください");
+    EXPECT_EQ(child<QComboBox>(dialog, "cmbTicketOutput")->currentIndex(), 0); // "Fax" shows as the first
+    EXPECT_EQ(child<QComboBox>(dialog, "cmbTicketPaper")->currentText(), "58mm");
+    EXPECT_EQ(child<QComboBox>(dialog, "cmbCopies")->currentText(), "1");
+    EXPECT_TRUE(child<QCheckBox>(dialog, "chkMailQr")->isChecked()); // no mail service: always printed
+    EXPECT_FALSE(child<QCheckBox>(dialog, "chkMailQr")->isEnabled());
+
+    child<QComboBox>(dialog, "cmbKioskMode")->setCurrentIndex(1);
+    child<QLineEdit>(dialog, "txtPin")->setText(" 2468 ");
+    child<QCheckBox>(dialog, "chkWebQr")->click();
+    child<QComboBox>(dialog, "cmbCopies")->setCurrentIndex(2);
+    child<QLineEdit>(dialog, "txtTicketText6")->setText("またのお越しを");
+    child<QPushButton>(dialog, "cmdOk")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    EXPECT_EQ(setting("TICKETER", "MODE"), "window");
+    EXPECT_EQ(setting("TICKETER", "PIN"), "2468");
+    EXPECT_EQ(setting("TICKETER", "WEB QR"), "1");
+    EXPECT_EQ(setting("TICKETER", "OUTPUT"), "Fax"); // left alone
+    EXPECT_EQ(setting("TICKETER", "PAPER"), "58");
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "PAGE"), "3");
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "MSSG 6"), "またのお越しを");
+    EXPECT_EQ(setting("RUDODO1 INFOMATION", "FIRST NO"), "5");
+    const QByteArray written = ReadBytes(settings);
+    EXPECT_FALSE(written.contains("\nPRINTER=") || written.contains("\nDEVICE=")) << written.toStdString();
+}
+
 TEST_F(SettingsDialogTest, CancelWritesNothingButWhatTheTestsAndLinkStored)
 {
     WriteBytes(settings, QByteArray(kStation).replace("S_DOWN=1\r\n", "S_DOWN=1\r\nFST_DSP=1\r\n"));

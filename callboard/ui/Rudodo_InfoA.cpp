@@ -2,6 +2,7 @@
 
 #include "ConnectionDialogs.h"
 #include "PowerOff.h"
+#include "TicketPage.h"
 #include "files/PathResolver.h"
 #include "gui/ChooseFolder.h"
 #include "gui/NamedWidgets.h"
@@ -142,7 +143,8 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
     auto *pageRow = new QHBoxLayout;
     m_pageButtons[0] = NamedButton(QStringLiteral("画面選択"), "cmdScreenPage", this);
     m_pageButtons[1] = NamedButton(QStringLiteral("お知らせWeb"), "cmdWebPage", this);
-    for (int page = 0; page < 2; ++page) {
+    m_pageButtons[2] = NamedButton(QStringLiteral("発券機"), "cmdTicketPage", this);
+    for (int page = 0; page < int(m_pageButtons.size()); ++page) {
         m_pageButtons[page]->setMinimumWidth(140);
         pageRow->addWidget(m_pageButtons[page]);
         connect(m_pageButtons[page], &QPushButton::clicked, this, [this, page] { showPage(page); });
@@ -152,6 +154,8 @@ Rudodo_InfoA::Rudodo_InfoA(SettingsDialogServices services, QWidget *parent)
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildScreenPage());
     m_pages->addWidget(buildWebPage());
+    m_ticketPage = new TicketPage(this);
+    m_pages->addWidget(m_ticketPage);
 
     m_ok = NamedButton(QStringLiteral("OK"), "cmdOk", this);
     m_ok->setDefault(true); // Enter presses OK; Esc is Cancel, as in every dialog
@@ -423,6 +427,7 @@ void Rudodo_InfoA::loadForm()
     m_webAccountCode->setText(m_form.webAccountCode);
     for (int line = 0; line < 6; ++line)
         m_pageTexts[line]->setText(m_form.pageTexts[line]);
+    m_ticketPage->load(m_form);
     // Long texts are shown from their beginning.
     for (QLineEdit *field : findChildren<QLineEdit *>())
         field->setCursorPosition(0);
@@ -462,6 +467,7 @@ SettingsForm Rudodo_InfoA::formFromControls() const
     form.callSeconds = m_callSeconds->currentText();
     for (int line = 0; line < 6; ++line)
         form.pageTexts[line] = m_pageTexts[line]->text();
+    m_ticketPage->apply(form);
     return form;
 }
 

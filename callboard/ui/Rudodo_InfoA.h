@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TicketPage;
 
 // What the settings dialog needs from outside, so that tests can stand in for it.
 struct SettingsDialogServices
@@ -37,9 +38,9 @@ struct SettingsDialogServices
     static SettingsDialogServices forInstallation(const QString &installationFolder, MessagePrompt &prompt);
 };
 
-// "発券情報の設定": the station's settings on two pages. OK writes them, Cancel writes
-// nothing; the web account is written by its connection test, the ticket machine's
-// folder by the connection dialog.
+// "発券情報の設定": the station's settings on three pages (the screen, the web page, the kiosk). OK writes
+// them, Cancel writes nothing; the web account is written by its connection test, the ticket machine's folder
+// by the connection dialog.
 class Rudodo_InfoA : public QDialog
 {
     Q_OBJECT
@@ -79,7 +80,7 @@ private:
     SettingsForm m_form;
     int m_busyCursors = 0;
 
-    std::array<QPushButton *, 2> m_pageButtons{};
+    std::array<QPushButton *, 3> m_pageButtons{};
     QStackedWidget *m_pages = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
@@ -106,6 +107,8 @@ private:
     QPushButton *m_webTest = nullptr;
     std::array<QLineEdit *, 6> m_pageTexts{};
     QList<QWidget *> m_pageTextWidgets; // the fields and their captions
+
+    TicketPage *m_ticketPage = nullptr;
 
     QTimer m_testTimer;
 };
