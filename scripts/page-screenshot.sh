@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the status web page of the demo day with the notifier and takes a picture of it
-# as a phone shows it (390×844, headless Chromium): scripts/page-screenshot.sh out.png
-# (needs a build; installs Debian's chromium when it is missing).
+# as a phone shows it (390×844, headless Chromium): scripts/page-screenshot.sh out.png [#NNN]
+# With a ticket number after "#", as a ticket's QR code opens it, the page says whether that
+# number is being called. Needs a build; installs Debian's chromium when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-page-390x844.png}")
+fragment=${2:-}
 if ! command -v chromium > /dev/null; then
     sudo_prefix=()
     if [ "$(id -u)" -ne 0 ]; then sudo_prefix=(sudo); fi
@@ -33,8 +35,8 @@ FTP MSSG5=03-1234-5678
 INI
 } | sjis > "$folder/ini"
 mv "$folder/ini" "$folder/rudodo.ini"
-QT_QPA_PLATFORM=offscreen "$folder/notifier" -JFTP
+QT_QPA_PLATFORM=offscreen "$folder/notifier" -JFTP || true # the page stays even when the upload fails
 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run --disable-background-networking \
     --disable-component-update --disable-sync --user-data-dir="$folder/chromium" --window-size=390,844 \
-    --screenshot="$out" "file://$folder/index.htm" > /dev/null 2>&1
+    --screenshot="$out" "file://$folder/index.htm$fragment" > /dev/null 2>&1
 echo "$out"
