@@ -9,15 +9,17 @@ constexpr double kCardHeightMm = 55;
 constexpr double kRollMarginMm = 3;
 constexpr double kCardMarginMm = 3;
 constexpr double kLineGapMm = 1.2;
+constexpr double kLineHeight = 1.5; // the line spacing of the ticket's font, in letter heights
 
 // Lines a text takes in a box `widthMm` wide at letters `fontMm` high: a full-width letter
-// is about as wide as it is high, a half-width one half that.
+// is about as wide as it is high, a half-width one half that; a little is kept in hand for
+// the places where Japanese line breaking may not break.
 int linesOf(const QString &text, double fontMm, double widthMm)
 {
     double width = 0;
     for (const QChar c : text)
         width += c.unicode() < 0x80 || (c.unicode() >= 0xff61 && c.unicode() <= 0xff9f) ? 0.55 : 1.0;
-    const double perLine = qMax(1.0, std::floor(widthMm / fontMm));
+    const double perLine = qMax(1.0, std::floor(widthMm / fontMm * 0.95));
     return qMax(1, qCeil(width / perLine));
 }
 
@@ -32,7 +34,7 @@ public:
 
     double heightOf(const QString &text, double fontMm) const
     {
-        return linesOf(text, fontMm, m_width) * fontMm * 1.25;
+        return linesOf(text, fontMm, m_width) * fontMm * kLineHeight;
     }
     void text(const QString &text, double fontMm, bool bold = false)
     {

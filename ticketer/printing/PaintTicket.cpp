@@ -14,7 +14,10 @@ constexpr int kQrQuietModules = 4;
 
 QFont ticketFont(double pixels, bool bold)
 {
-    QFont font(QStringLiteral("IPAGothic"));
+    // A sans-serif Japanese face whose zero has no slash, so that "0" never reads as "8".
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(qMax(1, qRound(pixels)));
     font.setBold(bold);
