@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints one ticket of the demo day on each paper (58 mm and 80 mm rolls, card paper)
 # through the PDF printer of the tests and saves each as a picture:
-# scripts/ticket-images.sh OUTDIR (needs a build; starts the print system).
+# scripts/ticket-images.sh OUTDIR (needs a build; starts the print system and points the
+# test printer at a folder of its own: start it again for the tests afterwards).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 outdir=$(realpath -m "${1:-.}")

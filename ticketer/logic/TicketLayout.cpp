@@ -126,7 +126,7 @@ TicketLayout cardLayout(const TicketContent &content)
     Column column(layout.items, kCardMarginMm, leftWidth, kCardMarginMm);
     if (!content.shopName.trimmed().isEmpty())
         column.text(content.shopName, 3.8, true);
-    column.number(TicketNumberText(content.ticket.number), 15);
+    column.number(TicketNumberText(content.ticket.number), 13);
     column.text(IssueTimeText(content.ticket), 2.6);
     column.text(WaitingText(content.ticket), 2.6);
     for (const QString &message : content.messages) {

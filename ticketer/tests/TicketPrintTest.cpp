@@ -81,7 +81,10 @@ TEST(TicketPaperTest, EachPaperReadsBackToItsTextsAndCodes)
             QPainter painter(&printer);
             PaintTicket(painter, layout, printer.resolution() / 25.4);
         }
-        const QString text = run("pdftotext", {"-layout", pdf, "-"});
+        // Compared as a reader sees them: the PDF may name a glyph that a radical shares with
+        // its ideograph ("⽉" for "月") by the radical.
+        const QString text =
+            run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
         // The card leaves out the caption and what does not fit: the second message.
         QStringList texts{"さくら薬局 駅前店", "123",    "2026年12月13日 09:15:02",
                           "お待ちの方 14人",   "約25分", "番号をお呼びするまで",
@@ -90,8 +93,9 @@ TEST(TicketPaperTest, EachPaperReadsBackToItsTextsAndCodes)
             texts << "受付番号"
                   << "ご来店ありがとうございます";
         for (const QString &expected : texts)
-            EXPECT_TRUE(text.contains(expected)) << int(paper) << ": " << expected.toStdString() << "\n"
-                                                 << text.toStdString();
+            EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
+                << int(paper) << ": " << expected.toStdString() << "\n"
+                << text.toStdString();
         const QList<QStringList> pages = codesOnPages(pdf);
         ASSERT_EQ(pages.size(), 1);
         const QStringList expected =
