@@ -1,6 +1,7 @@
 // The window on a machine whose print system knows no printer (the test points the print
 // system at nothing).
 #include "CardPaper.h"
+#include "ProcessSignals.h"
 #include "TestInstallation.h"
 #include "Waiting.h"
 
@@ -46,19 +47,6 @@ TEST(NoPrinterTest, EnteringANumberFieldSelectsItsText)
         QTest::keyClick(edit, Qt::Key_7);
         EXPECT_EQ(edit->text(), "7") << name;
     }
-}
-
-// Whether the process has its own handler for `signal` (the "SigCgt" mask of /proc).
-bool CatchesSignal(qint64 pid, int signal)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
 }
 
 TEST(NoPrinterTest, SignalsEndTheProgramNormallyEvenWithItsMessageOpen)

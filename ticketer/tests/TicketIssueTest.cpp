@@ -1,6 +1,7 @@
 // Issuing tickets into the day list: numbers, records, the day key, unusable settings, and
 // issuers running at once beside the station.
 #include "TicketIssue.h"
+#include "ProcessSignals.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "TicketLayout.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -270,6 +272,49 @@ TEST(TicketIssuersTogetherTest, TwoIssuersBesideTheStationLoseNothing)
     EXPECT_EQ(numbers.size(), 400);
     EXPECT_TRUE(numbers.contains("001") && numbers.contains("400"));
     EXPECT_EQ(added, 300);
+}
+
+// The kiosk ends normally on each signal. An -issue run stopped by one ends after the
+// ticket in hand: every number it said is in the list, whole, and "RUDODO 1" holds the last.
+TEST(TicketerProgramTest, SignalsEndTheKioskAndTheIssueRunCleanly)
+{
+    TestInstallationFolder folder;
+    ASSERT_TRUE(folder.installed()) << folder.error().toStdString();
+    const QString today = QDate::currentDate().toString("yyMMdd");
+    WriteBytes(folder.filePath("rudodo.ini"),
+               "[USER INFOMATION]\r\nTODAY=" + today.toLatin1() +
+                   "\r\n[RUDODO1 INFOMATION]\r\nFIRST NO=1\r\nFIRST CLEA=1\r\n[TICKETER]\r\nOUTPUT=none\r\n"
+                   "MODE=window\r\n");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QProcess kiosk;
+        kiosk.setProcessEnvironment(ProgramEnvironment());
+        kiosk.start(folder.filePath("ticketer"), {});
+        ASSERT_TRUE(kiosk.waitForStarted(5000));
+        ASSERT_TRUE(WaitUntil([&] { return CatchesSignal(kiosk.processId(), signal); }, kHungTestMs));
+        ::kill(static_cast<pid_t>(kiosk.processId()), signal);
+        ASSERT_TRUE(kiosk.waitForFinished(kHungTestMs)) << signal;
+        EXPECT_EQ(kiosk.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(kiosk.exitCode(), 0) << signal;
+    }
+
+    const QString list = folder.filePath("temp/" + today + ".tmp");
+    QProcess issuer;
+    issuer.setProcessEnvironment(ProgramEnvironment());
+    issuer.start(folder.filePath("ticketer"), {"-issue", "-count", "999"});
+    ASSERT_TRUE(WaitUntil([&] { return ReadListRecords(list).size() >= 5; }, kHungTestMs));
+    ::kill(static_cast<pid_t>(issuer.processId()), SIGTERM);
+    ASSERT_TRUE(issuer.waitForFinished(kHungTestMs));
+    EXPECT_EQ(issuer.exitCode(), 0);
+    const QStringList said =
+        QString::fromUtf8(issuer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QList<ListRecord> records = ReadListRecords(list);
+    ASSERT_EQ(said.size(), records.size());
+    ASSERT_LT(records.size(), 999);
+    for (qsizetype at = 0; at < records.size(); ++at)
+        EXPECT_EQ(said[at], "発券しました：" + records[at].trimmed(ListRecord::Number));
+    EXPECT_TRUE(ReadBytes(list).endsWith("\t\r\n"));
+    EXPECT_EQ(Settings(SettingsPathOf(folder.path())).text(Key::User::Rudodo1),
+              records.last().trimmed(ListRecord::Number));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "files/ChangeWatch.h"
 #include "gui/ShopColours.h"
 #include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
 #include "settings/IniRedWrt.h"
 #include "settings/Settings.h"
 #include "text/NumericValue.h"
@@ -325,8 +326,8 @@ void KioskWindow::keyPressEvent(QKeyEvent *event)
 void KioskWindow::closeEvent(QCloseEvent *event)
 {
     // The window manager's close (Alt+F4, a close button) is refused: only staff end the
-    // kiosk, or the system by a signal, which ends the event loop without closing.
-    if (m_leaving)
+    // kiosk, or the system by a signal (whose end of the event loop closes the windows).
+    if (m_leaving || EndingBySignal())
         event->accept();
     else
         event->ignore();
