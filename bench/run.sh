@@ -22,4 +22,8 @@ echo
 echo "(7) one key read and written in a settings file (release build):"
 build-bench/bench/settings_costs
 echo
+echo "(8) to (10) the ticket kiosk on a virtual screen (release build):"
+scripts/cups-test-printer.sh start /tmp/rudodo-bench-pdf > /dev/null
+/usr/bin/python3 bench/kiosk.py "$installation" ${RUDODO_BENCH_KIOSK:-}
+echo
 echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(free -g | awk '/Mem:/ {print $2}') GB"
