@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+from measure import cpu_seconds, percentile, resident_mb
+
 TODAY = time.strftime("%y%m%d")
 QUEUE = "RUDODO_TEST_PDF"
 
@@ -29,25 +31,6 @@ def lay_out(installation, folder, output):
         for n in range(1, 300):
             f.write(("%03d\t09:%02d:%02d\t\t\t\t\t\t\t\t\t\r\n" % (n + 300, n // 60 % 60, n % 60)).encode())
     return os.path.join(folder, "temp", TODAY + ".tmp")
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def resident_mb(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0
-
-
-def percentile(values, share):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(len(ordered) * share))] if ordered else float("nan")
 
 
 def cups_jobs():

@@ -1,8 +1,10 @@
 // A shop on its own, on a desktop with a window manager (testsupport/on-desktop.sh): a
 // customer draws a ticket at the kiosk, the station counts it, scanning the printed ticket
 // calls it, and the QR code's mail signs the customer up for the approach notice.
+#include "EscPosReceiver.h"
 #include "KioskWindow.h"
 #include "MailServers.h"
+#include "PrintedPages.h"
 #include "Rudodo_Display.h"
 #include "ScriptedPrompt.h"
 #include "Tashin_Display.h"
@@ -15,9 +17,7 @@
 
 #include <QRegularExpression>
 
-#include <QImage>
 #include <QJsonObject>
-#include <QPainter>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -29,37 +29,10 @@ namespace {
 
 const QString kPassword = QStringLiteral("Zv123456"); // prefix of other hosts + last six of the code
 
+// A tool's output, its last line end taken off.
 QString run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The raster bands of an ESC/POS ticket, stacked into one image.
-QImage rasterOf(const QByteArray &bytes)
-{
-    QImage ticket;
-    qsizetype at = bytes.indexOf(QByteArray("\x1d\x76\x30\x00", 4));
-    while (at >= 0) {
-        const auto byte = [&](qsizetype offset) { return uchar(bytes.at(at + offset)); };
-        const int rowBytes = byte(4) | byte(5) << 8, rows = byte(6) | byte(7) << 8;
-        QImage band(rowBytes * 8, rows, QImage::Format_RGB32);
-        for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < rowBytes * 8; ++x)
-                band.setPixel(x, y,
-                              byte(8 + y * rowBytes + x / 8) & (0x80 >> (x % 8)) ? qRgb(0, 0, 0)
-                                                                                 : qRgb(255, 255, 255));
-        QImage joined(band.width(), ticket.height() + rows, QImage::Format_RGB32);
-        QPainter painter(&joined);
-        painter.drawImage(0, 0, ticket);
-        painter.drawImage(0, ticket.height(), band);
-        painter.end();
-        ticket = joined;
-        at = bytes.indexOf(QByteArray("\x1d\x76\x30\x00", 4), at + 8 + qsizetype(rows) * rowBytes);
-    }
-    return ticket;
+    return RunTool(program, arguments).trimmed();
 }
 
 TEST(KioskAndStationTest, ATicketIsCountedCalledAndSignedUpForMail)
@@ -126,9 +99,10 @@ TEST(KioskAndStationTest, ATicketIsCountedCalledAndSignedUpForMail)
     // The printed ticket's codes, read as a scanner and a phone read them.
     ASSERT_TRUE(WaitUntil([&] { return printed.endsWith(QByteArray("\x1d\x56\x42\x00", 4)); }, kHungTestMs));
     QTemporaryDir out;
-    rasterOf(printed).save(out.filePath("ticket.png"));
-    const QStringList codes =
-        run("zbarimg", {"--nodbus", "--raw", "-q", out.filePath("ticket.png")}).split('\n');
+    const ReceivedTickets tickets = ReadEscPos(printed);
+    ASSERT_EQ(tickets.tickets.size(), 1);
+    tickets.tickets[0].save(out.filePath("ticket.png"));
+    const QStringList codes = CodesOnImage(out.filePath("ticket.png"));
     ASSERT_EQ(codes.size(), 2) << codes.join(' ').toStdString();
     const QString barcode = codes.filter(QRegularExpression("^A0001\\d{6}B$")).value(0);
     const QString mailto = codes.filter("mailto:").value(0);

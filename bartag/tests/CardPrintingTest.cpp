@@ -1,6 +1,7 @@
 // Printing card sheets through the print system onto a PDF printer, and reading the cards
 // back with a barcode reader. The test script sets up the printer (scripts/test.sh).
 #include "CardPaper.h"
+#include "PrintedPages.h"
 #include "Waiting.h"
 #include "cBarcode.h"
 
@@ -25,14 +26,6 @@ struct Page
     QStringList codes;
 };
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 class CardPrintingTest : public testing::Test
 {
 protected:
@@ -51,16 +44,7 @@ protected:
         for (const QString &old : QDir(outFolder).entryList({"*.pdf"}, QDir::Files))
             QFile::remove(QDir(outFolder).filePath(old));
         EXPECT_TRUE(paper.print());
-        QString pdf;
-        WaitUntil(
-            [&] {
-                const QStringList pdfs = QDir(outFolder).entryList({"*.pdf"}, QDir::Files);
-                if (pdfs.isEmpty() || !run("lpstat", {"-o", printer}).trimmed().isEmpty())
-                    return false;
-                pdf = QDir(outFolder).filePath(pdfs.first());
-                return true;
-            },
-            60000);
+        const QString pdf = WaitForPrintedPdf(outFolder, printer, 60000);
         if (pdf.isEmpty()) {
             ADD_FAILURE() << "no PDF came out of the printer";
             return {};
@@ -79,17 +63,9 @@ protected:
 
     static QList<Page> readPages(const QString &pdf, int dpi)
     {
-        QTemporaryDir pages;
-        run("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, pages.filePath("page")});
         QList<Page> result;
-        QStringList images = QDir(pages.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
-        for (const QString &image : images) {
-            Page page;
-            page.codes = run("zbarimg", {"--nodbus", "--raw", "-q", pages.filePath(image)})
-                             .split('\n', Qt::SkipEmptyParts);
-            page.codes.sort();
-            result.append(page);
-        }
+        for (const QStringList &codes : CodesOnPdfPages(pdf, dpi))
+            result.append({codes});
         return result;
     }
 

@@ -1,7 +1,9 @@
 // Printed tickets read back as a customer's phone and the station's scanner read them: the
 // PDF a printer gets, a CUPS queue (a PDF printer set up by scripts/test.sh) and a receipt
 // printer spoken to in ESC/POS.
+#include "EscPosReceiver.h"
 #include "PaintTicket.h"
+#include "PrintedPages.h"
 #include "TestFiles.h"
 #include "TestInstallation.h"
 #include "TicketLayout.h"
@@ -20,33 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The codes on an image, sorted.
-QStringList codesOnImage(const QString &image)
-{
-    QStringList codes = run("zbarimg", {"--nodbus", "--raw", "-q", image}).split('\n', Qt::SkipEmptyParts);
-    codes.sort();
-    return codes;
-}
-
-// The codes on each page of a PDF, read at 300 dpi.
-QList<QStringList> codesOnPages(const QString &pdf)
-{
-    QTemporaryDir pages;
-    run("pdftoppm", {"-r", "300", "-png", pdf, pages.filePath("page")});
-    QList<QStringList> result;
-    for (const QString &image : QDir(pages.path()).entryList({"page*.png"}, QDir::Files, QDir::Name))
-        result << codesOnImage(pages.filePath(image));
-    return result;
-}
 
 TicketContent sampleContent()
 {
@@ -84,7 +59,7 @@ TEST(TicketPaperTest, EachPaperReadsBackToItsTextsAndCodes)
         // Compared as a reader sees them: the PDF may name a glyph that a radical shares with
         // its ideograph ("⽉" for "月") by the radical.
         const QString text =
-            run("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
+            RunTool("pdftotext", {"-layout", pdf, "-"}).normalized(QString::NormalizationForm_KC);
         // The card leaves out the caption and what does not fit: the second message.
         QStringList texts{"さくら薬局 駅前店", "123",    "2026年12月13日 09:15:02",
                           "お待ちの方 14人",   "約25分", "番号をお呼びするまで",
@@ -96,68 +71,12 @@ TEST(TicketPaperTest, EachPaperReadsBackToItsTextsAndCodes)
             EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
                 << int(paper) << ": " << expected.toStdString() << "\n"
                 << text.toStdString();
-        const QList<QStringList> pages = codesOnPages(pdf);
+        const QList<QStringList> pages = CodesOnPdfPages(pdf);
         ASSERT_EQ(pages.size(), 1);
         const QStringList expected =
             paper == TicketPaper::Card ? QStringList{rollCodes[0], rollCodes[2]} : rollCodes;
         EXPECT_EQ(pages[0], expected) << int(paper);
     }
-}
-
-// What a receipt printer without a driver receives: its raster turned back into an image.
-struct ReceivedTickets
-{
-    QList<QImage> tickets; // one per cut
-    bool initialised = false;
-};
-
-ReceivedTickets readEscPos(const QByteArray &bytes)
-{
-    ReceivedTickets received;
-    QList<QImage> bands;
-    const auto flush = [&] {
-        int width = 0, height = 0;
-        for (const QImage &band : bands) {
-            width = qMax(width, band.width());
-            height += band.height();
-        }
-        QImage ticket(width, height, QImage::Format_RGB32);
-        ticket.fill(Qt::white);
-        QPainter painter(&ticket);
-        int y = 0;
-        for (const QImage &band : bands) {
-            painter.drawImage(0, y, band);
-            y += band.height();
-        }
-        painter.end();
-        received.tickets << ticket;
-        bands.clear();
-    };
-    qsizetype at = 0;
-    const auto byte = [&](qsizetype offset) { return uchar(bytes.at(at + offset)); };
-    while (at < bytes.size()) {
-        if (bytes.mid(at, 2) == "\x1b\x40") {
-            received.initialised = true;
-            at += 2;
-        } else if (bytes.mid(at, 4) == QByteArray("\x1d\x76\x30\x00", 4)) {
-            const int rowBytes = byte(4) | byte(5) << 8, rows = byte(6) | byte(7) << 8;
-            QImage band(rowBytes * 8, rows, QImage::Format_RGB32);
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < rowBytes * 8; ++x)
-                    band.setPixel(x, y,
-                                  byte(8 + y * rowBytes + x / 8) & (0x80 >> (x % 8)) ? qRgb(0, 0, 0)
-                                                                                     : qRgb(255, 255, 255));
-            bands << band;
-            at += 8 + qsizetype(rows) * rowBytes;
-        } else if (bytes.mid(at, 4) == QByteArray("\x1d\x56\x42\x00", 4)) {
-            flush();
-            at += 4;
-        } else {
-            ADD_FAILURE() << "unknown byte " << int(byte(0)) << " at " << at;
-            break;
-        }
-    }
-    return received;
 }
 
 class TicketPrintTest : public testing::Test
@@ -240,24 +159,15 @@ TEST_F(TicketPrintTest, TicketsFromTheQueueScanBackToTheirCodes)
         settings("OUTPUT=cups\r\nPRINTER=" + printer.toLatin1() + "\r\n" + c.paper, c.rudodo, c.sections);
         QString said;
         ASSERT_EQ(issue(&said), 0) << c.name << ": " << said.toStdString();
-        QString pdf;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const QStringList pdfs = QDir(outFolder).entryList({"*.pdf"}, QDir::Files);
-                if (pdfs.isEmpty() || !run("lpstat", {"-o", printer}).trimmed().isEmpty())
-                    return false;
-                pdf = QDir(outFolder).filePath(pdfs.first());
-                return true;
-            },
-            60000))
-            << c.name;
-        const QStringList size = run("pdfinfo", {pdf}).section("Page size:", 1).simplified().split(' ');
+        const QString pdf = WaitForPrintedPdf(outFolder, printer, 60000);
+        ASSERT_FALSE(pdf.isEmpty()) << c.name;
+        const QStringList size = RunTool("pdfinfo", {pdf}).section("Page size:", 1).simplified().split(' ');
         const auto points = [](double mm) { return mm * 72 / 25.4; };
         EXPECT_NEAR(size.value(0).toDouble(), points(c.sizeMm.width()), 1.5) << c.name;
         if (c.sizeMm.height() > 0) {
             EXPECT_NEAR(size.value(2).toDouble(), points(c.sizeMm.height()), 1.5) << c.name;
         }
-        const QList<QStringList> pages = codesOnPages(pdf);
+        const QList<QStringList> pages = CodesOnPdfPages(pdf);
         ASSERT_EQ(pages.size(), c.rudodo.contains("PAGE=2") ? 2 : 1) << c.name;
         for (const QStringList &page : pages)
             EXPECT_EQ(page, expectedCodes()) << c.name;
@@ -300,13 +210,13 @@ TEST_F(TicketPrintTest, AReceiptPrinterGetsARasterThatScans)
         EXPECT_FALSE(said.contains("印刷できません")) << said.toStdString();
         ASSERT_TRUE(
             WaitUntil([&] { return received.endsWith(QByteArray("\x1d\x56\x42\x00", 4)); }, kHungTestMs));
-        const ReceivedTickets tickets = readEscPos(received);
+        const ReceivedTickets tickets = ReadEscPos(received);
         EXPECT_TRUE(tickets.initialised);
         ASSERT_EQ(tickets.tickets.size(), 2);
         EXPECT_EQ(tickets.tickets[0].width(), paper == "58" ? 384 : 576);
         QTemporaryDir out;
         tickets.tickets[1].save(out.filePath("ticket.png"));
-        EXPECT_EQ(codesOnImage(out.filePath("ticket.png")), expectedCodes()) << paper.constData();
+        EXPECT_EQ(CodesOnImage(out.filePath("ticket.png")), expectedCodes()) << paper.constData();
     }
 
     const quint16 port = printer.serverPort();
