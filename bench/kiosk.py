@@ -14,7 +14,7 @@ import sys
 import tempfile
 import time
 
-from measure import cpu_seconds, percentile, resident_mb
+from measure import cpu_seconds, percentile, resident_mb, stop
 
 TODAY = time.strftime("%y%m%d")
 QUEUE = "RUDODO_TEST_PDF"
@@ -50,14 +50,6 @@ def start_kiosk(folder, env):
     window = found.stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env)
     return kiosk
-
-
-def stop(process):
-    process.terminate()
-    try:
-        process.wait(10)
-    except subprocess.TimeoutExpired:
-        process.kill()
 
 
 def press_latencies(folder, env, presses, done):
