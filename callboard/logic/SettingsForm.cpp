@@ -86,7 +86,7 @@ void SettingsForm::setWaitingTime(bool ticked)
 
 void SettingsForm::setWaitingCount(bool ticked)
 {
-    waitingCount = ticked && linked;
+    waitingCount = ticked && waitingCountOffered();
     if (waitingCount)
         waitingTime = false;
 }
@@ -94,7 +94,7 @@ void SettingsForm::setWaitingCount(bool ticked)
 void SettingsForm::setLinked(bool linkedNow)
 {
     linked = linkedNow;
-    if (!linked)
+    if (!waitingCountOffered())
         waitingCount = false;
 }
 
@@ -103,9 +103,10 @@ QString SettingsForm::loadedValue(const SettingKey &key) const
     return loaded.value(slot(key));
 }
 
-SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
+SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered, bool ownIssuer)
 {
     SettingsForm form;
+    form.ownIssuer = ownIssuer;
     FormReader read(settingsPath, form);
 
     form.shopName = read.text(Key::Rudodo1::UserName);
@@ -123,7 +124,7 @@ SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered)
     form.fixedMessage = read.text(Key::Display::Mssg3);
 
     // MACHI before HOST, MACHI TIME before TIME CALC: a stored 3 loads as the count alone,
-    // and without a ticket machine as nothing.
+    // and without a ticket machine (linked, or a kiosk of its own) as nothing.
     const long long waiting = NumericValue(read.text(Key::Display::Machi));
     form.linked = true;
     form.setWaitingTime(HasBit(waiting, MachiBit::WaitingTime));
@@ -196,9 +197,9 @@ QList<SettingEntry> SettingsToStore(const SettingsForm &form)
     store(Key::Display::News, flagText(form.webServiceSet && form.news));
     store(Key::Display::Mssg2, form.scrollingMessage);
     store(Key::Display::Mssg3, form.fixedMessage);
-    store(Key::Display::Machi, QString::number(form.waitingTime                     ? 1
-                                               : (form.waitingCount && form.linked) ? 2
-                                                                                    : 0));
+    store(Key::Display::Machi, QString::number(form.waitingTime                                    ? 1
+                                               : (form.waitingCount && form.waitingCountOffered()) ? 2
+                                                                                                   : 0));
     if (form.fixedMinutes) {
         const double minutes = DecimalNumericValue(form.minutesPerPerson);
         store(Key::Display::MachiTime, QStringLiteral("1"));

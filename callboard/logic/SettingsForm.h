@@ -59,8 +59,12 @@ struct SettingsForm
     // What enables parts of the form.
     bool webServiceSet = false;  // "DOMAIN" of the web section: a web test has succeeded
     bool linked = false;         // "HOST": the station follows a ticket machine
+    bool ownIssuer = false;      // the installation has a ticket kiosk of its own (ticketer)
     bool mailServiceSet = false; // "DOMAIN" of the mail section: the registration QR code can be asked for
 
+    // A waiting count to show: a linked ticket machine's, or that of the station's own list
+    // filled by its own kiosk.
+    bool waitingCountOffered() const { return linked || ownIssuer; }
     // The two waiting displays exclude each other; the count needs a ticket machine.
     void setWaitingTime(bool ticked);
     void setWaitingCount(bool ticked);
@@ -82,8 +86,9 @@ extern const QStringList kTicketPapers;
 extern const QStringList kMinutesPerPersonItems;
 extern const QStringList kCallSecondsItems;
 
-// Reads every key of the form with the load rules.
-SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered);
+// Reads every key of the form with the load rules; `ownIssuer`: the installation holds
+// the ticket kiosk.
+SettingsForm LoadSettingsForm(const QString &settingsPath, bool powerOffOffered, bool ownIssuer = false);
 
 // The keys that OK writes, normalised, in the order of the dialog's pages. Keys whose
 // value is what the form loaded are left out, so that OK on an unchanged form leaves the

@@ -241,6 +241,21 @@ TEST_F(SettingsFormFileTest, OkChangesOnlyItsKeysAndKeepsTheRestOfTheFile)
     EXPECT_EQ(ReadBytes(settings), expected);
 }
 
+// With a kiosk of its own the station counts its own waiting tickets: the count is offered
+// without a linked ticket machine.
+TEST_F(SettingsFormFileTest, AKioskOfItsOwnOffersTheWaitingCount)
+{
+    WriteBytes(settings, "[DISPLAY INFOMATION]\r\nMACHI=3\r\n[TABLE INFOMATION]\r\nHOST=\r\n");
+    SettingsForm form = LoadSettingsForm(settings, false, true);
+    EXPECT_TRUE(form.waitingCountOffered());
+    EXPECT_TRUE(form.waitingCount);
+    EXPECT_FALSE(form.waitingTime);
+    form.setLinked(false); // the connection dialog left without a ticket machine
+    EXPECT_TRUE(form.waitingCount);
+    ASSERT_TRUE(WriteSettings(SettingsToStore(form), settings));
+    EXPECT_EQ(ReadSetting("DISPLAY INFOMATION", "MACHI", settings), "2");
+}
+
 TEST(WebAccountTest, CheckOfTheAccountAsTyped)
 {
     struct Account

@@ -403,7 +403,9 @@ void Rudodo_InfoA::showPage(int page)
 void Rudodo_InfoA::loadForm()
 {
     setBusy(true);
-    m_form = LoadSettingsForm(m_settings, m_services.powerOffOffered);
+    m_form =
+        LoadSettingsForm(m_settings, m_services.powerOffOffered,
+                         QFile::exists(JoinPath(m_services.installationFolder, QStringLiteral("ticketer"))));
     m_shopName->setText(m_form.shopName);
     m_colours[m_form.shopColour - 1]->setChecked(true);
     m_screens[m_form.screen]->setChecked(true);
@@ -415,7 +417,7 @@ void Rudodo_InfoA::loadForm()
     m_fixedMessage->setText(m_form.fixedMessage);
     m_waitingTime->setChecked(m_form.waitingTime);
     m_waitingCount->setChecked(m_form.waitingCount);
-    m_waitingCount->setEnabled(m_form.linked);
+    m_waitingCount->setEnabled(m_form.waitingCountOffered());
     ShowInList(m_minutes, m_form.minutesPerPerson);
     m_minutes->setEnabled(m_form.fixedMinutes);
     m_voice->setChecked(m_form.voice);
@@ -555,9 +557,9 @@ void Rudodo_InfoA::linkWithTicketMachine()
     m_services.linkWithTicketMachine(this);
     const bool linked = !ReadSetting(Key::Table::Host, m_settings).isEmpty();
     m_form.setLinked(linked);
-    if (!linked)
+    if (!m_form.waitingCountOffered())
         m_waitingCount->setChecked(false);
-    m_waitingCount->setEnabled(linked);
+    m_waitingCount->setEnabled(m_form.waitingCountOffered());
 }
 
 void Rudodo_InfoA::openHelp(const QString &section)
