@@ -77,6 +77,11 @@ StationLife::Start StationLife::start(const QString &commandLine)
     SetFormBit(SettingsPathOf(m_folder), FormBit::Display, true);
     if (m_settings.text(Key::User::KAnnai) == u"1")
         m_services.station.launch(QStringLiteral("callpad"), QStringLiteral("-qx"));
+    // With the mail service set up, the approach notices and the registrations by mail
+    // need their watcher beside the station (it ends with the station).
+    if (!m_settings.text(Key::Mail::UserId).trimmed().isEmpty() &&
+        !m_settings.text(Key::Mail::UserCode).trimmed().isEmpty())
+        m_services.station.launch(QStringLiteral("turnwatch"), QString());
     return Start::Settled;
 }
 

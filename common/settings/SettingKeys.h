@@ -21,6 +21,8 @@ inline const QString Tashin = QStringLiteral("TASHIN INFOMATION");
 inline const QString Notifier = QStringLiteral("NOTIFIER");
 // The ticket issuer's own keys.
 inline const QString Ticketer = QStringLiteral("TICKETER");
+// The approach-notice watcher's own keys.
+inline const QString Turnwatch = QStringLiteral("TURNWATCH");
 } // namespace Section
 
 struct SettingKey
@@ -137,6 +139,10 @@ inline const SettingKey Pin{Section::Ticketer, QLatin1String("PIN")};
 inline const SettingKey Printer{Section::Ticketer, QLatin1String("PRINTER")};
 inline const SettingKey WebQr{Section::Ticketer, QLatin1String("WEB QR")};
 } // namespace Ticketer
+namespace Turnwatch {
+// "PERIOD": seconds between notifier runs that take in registrations by mail (default 60).
+inline const SettingKey Period{Section::Turnwatch, QLatin1String("PERIOD")};
+} // namespace Turnwatch
 
 // The ticket's six message lines, "MSSG 1" to "MSSG 6" of "RUDODO1 INFOMATION".
 inline const SettingKey &TicketMessage(int line)

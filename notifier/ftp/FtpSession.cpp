@@ -1,9 +1,9 @@
 #include "FtpSession.h"
 
-#include "DayLog.h"
 #include "ServiceValues.h"
 #include "diagnostics/FaultPoint.h"
 #include "files/AtomicFile.h"
+#include "files/DayLog.h"
 #include "files/FileAttributes.h"
 #include "files/FileOperations.h"
 #include "files/FileTimes.h"

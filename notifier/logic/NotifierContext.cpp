@@ -1,6 +1,6 @@
 #include "NotifierContext.h"
 
-#include "DayLog.h"
+#include "files/DayLog.h"
 #include "settings/IniRedWrt.h"
 
 QString NotifierContext::settingsPath() const

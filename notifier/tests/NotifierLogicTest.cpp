@@ -1,4 +1,3 @@
-#include "DayLog.h"
 #include "ListingEntry.h"
 #include "MailAccount.h"
 #include "MailLibrary.h"
@@ -11,6 +10,7 @@
 #include "StatusPage.h"
 #include "TestFiles.h"
 #include "TlsRule.h"
+#include "files/DayLog.h"
 #include "settings/IniRedWrt.h"
 #include "text/TextEncoding.h"
 

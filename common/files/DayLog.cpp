@@ -1,4 +1,4 @@
-#include "DayLog.h"
+#include "files/DayLog.h"
 
 #include "files/PathResolver.h"
 #include "text/TextEncoding.h"
