@@ -105,14 +105,15 @@ TEST_F(MailExchangeTest, JapaneseMailGoesOutAndIsListedAndDeleted)
     const QString body = "まもなく順番です。\r\n" + kClosing;
     // A subject long enough to take more than one encoded word.
     const QString subject = "012番の方へお知らせ　さくら歯科クリニック駅前本院からの順番のご案内です";
-    EXPECT_EQ(SendMail(server(servers.smtpPort()), "taro@example.jp\tbcc\tcopy@shop.jp", login, subject, body,
+    // The blind copy goes to the shop's own account, whose box the POP3 server serves.
+    EXPECT_EQ(SendMail(server(servers.smtpPort()), "taro@example.jp\tbcc\t" + kAccount, login, subject, body,
                        "", "さくら歯科"),
               "");
     const QJsonArray delivered = servers.messages();
     ASSERT_EQ(delivered.size(), 1);
     const QJsonObject mail = delivered[0].toObject();
     EXPECT_TRUE(mail["to"].toString().contains("taro@example.jp"));
-    EXPECT_TRUE(mail["to"].toString().contains("copy@shop.jp")); // the blind copy went out too
+    EXPECT_TRUE(mail["to"].toString().contains(kAccount)); // the blind copy went out too
     EXPECT_EQ(mail["subject"].toString(), subject);
     // Japanese mail software expects ISO-2022-JP in the B form, each word on its own.
     const QStringList words = mail["subject_raw"].toString().split(QRegularExpression("\\s+"));

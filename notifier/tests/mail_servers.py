@@ -1,5 +1,7 @@
-"""Test mail servers on 127.0.0.1: SMTP with AUTH (aiosmtpd) delivering into one Maildir;
-recipients at "refused.test" are refused with 550.
+"""Test mail servers on 127.0.0.1: SMTP with AUTH (aiosmtpd) delivering the account's own
+mail into its Maildir (which the POP3 server serves) and every other mail into the Maildir
+"MAILDIR.sent" beside it, as mail to customers leaves for their own servers; recipients at
+"refused.test" are refused with 550.
 
 usage: mail_servers.py smtp MAILDIR PORT USER PASSWORD
        mail_servers.py put MAILDIR  (messages as JSON on stdin: [{"from","subject","date","id","headers"}])
@@ -32,11 +34,27 @@ def serve_smtp(maildir, port, user, password):
             envelope.rcpt_tos.append(address)
             return "250 OK"
 
-    controller = Controller(RefusingMailbox(maildir), hostname="127.0.0.1", port=int(port),
+    class ShopMailbox(RefusingMailbox):
+        # Only the account's own mail stays in the box the POP3 server serves.
+        def __init__(self):
+            super().__init__(maildir)
+            self.sent = mailbox.Maildir(sent_box(maildir), create=True)
+
+        def handle_message(self, message):
+            if user.lower() in message.get("X-RcptTo", "").lower():
+                self.mailbox.add(message)
+            else:
+                self.sent.add(message)
+
+    controller = Controller(ShopMailbox(), hostname="127.0.0.1", port=int(port),
                             authenticator=authenticator, auth_required=True, auth_require_tls=False)
     controller.start()
     print("ready", flush=True)
     threading.Event().wait()
+
+
+def sent_box(maildir):
+    return maildir.rstrip("/") + ".sent"
 
 
 def put(maildir):
@@ -56,7 +74,9 @@ def put(maildir):
 
 def show(maildir):
     found = []
-    for message in mailbox.Maildir(maildir, create=False):
+    messages = list(mailbox.Maildir(maildir, create=False))
+    messages += list(mailbox.Maildir(sent_box(maildir), create=True))
+    for message in messages:
         subject = str(email.header.make_header(email.header.decode_header(message["Subject"] or "")))
         payload = message.get_payload(decode=True) or b""
         charset = message.get_content_charset() or "ascii"
