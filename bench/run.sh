@@ -26,4 +26,7 @@ echo "(8) to (10) the ticket kiosk on a virtual screen (release build):"
 scripts/cups-test-printer.sh start /tmp/rudodo-bench-pdf > /dev/null
 /usr/bin/python3 bench/kiosk.py "$installation" ${RUDODO_BENCH_KIOSK:-}
 echo
+echo "(11) to (13) the approach notices, with the tests' mail servers (release build):"
+build-bench/bench/approach_times "$installation" ${RUDODO_BENCH_APPROACH:-}
+echo
 echo "measured on: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs), $(free -g | awk '/Mem:/ {print $2}') GB"

@@ -7,6 +7,7 @@
 #include "Waiting.h"
 #include "daylist/ReceptionList.h"
 #include "settings/IniRedWrt.h"
+#include "text/NumericValue.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,8 +52,18 @@ protected:
                        "\r\nMSSG 3=" + Sjis("まもなく順番です。") + "\r\n[TURNWATCH]\r\nPERIOD=10\r\n");
         WriteBytes(list, tickets);
         station.setProcessEnvironment(ProgramEnvironment());
+        // Nobody reads what it says: a full pipe would stop it.
+        station.setStandardOutputFile(QProcess::nullDevice());
+        station.setStandardErrorFile(QProcess::nullDevice());
         station.start(folder.filePath("callboard"), {});
         ASSERT_TRUE(station.waitForStarted(5000));
+        // Up once its display is open: codes handed over before would be cleared as left over.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return HasBit(NumericValue(ReadSetting(Key::User::Form, SettingsPathOf(folder.path()))),
+                              FormBit::Display);
+            },
+            kHungTestMs));
     }
     // Hands a code to the station as the keypad does, and waits until it is applied.
     void code(const char *text)
