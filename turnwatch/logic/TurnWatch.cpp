@@ -5,6 +5,7 @@
 #include "files/DayLog.h"
 #include "files/PathResolver.h"
 #include "platform/Clock.h"
+#include "platform/ProgramStart.h"
 #include "settings/IniRedWrt.h"
 #include "settings/Settings.h"
 #include "text/NumericValue.h"
@@ -84,7 +85,9 @@ void TurnWatch::log(const QDateTime &now, const QString &message) const
 
 void TurnWatch::pass()
 {
-    if (m_notifierRunning)
+    // A notifier of an earlier copy of this program (or another of its jobs) may still be
+    // at "sender.tmp": what it does is settled once it has ended.
+    if (m_notifierRunning || IsProgramRunning(m_services.installationFolder, QStringLiteral("notifier")))
         return;
     const Settings settings(SettingsPathOf(m_services.installationFolder));
     const QString dayKey = settings.text(Key::User::Today).trimmed();
