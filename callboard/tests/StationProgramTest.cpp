@@ -87,7 +87,7 @@ TEST_F(StationProgramTest, AFullDiskIsSaidAtStartAndEndsWithAFailure)
         return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     };
-    if (!run("mount", {"-t", "tmpfs", "-o", "size=64m", "tmpfs", disk.path()}))
+    if (!run("mount", {"-t", "tmpfs", "-o", "size=160m", "tmpfs", disk.path()}))
         GTEST_SKIP() << "this machine cannot mount a tmpfs";
     const auto unmount = qScopeGuard([&] { run("umount", {disk.path()}); });
     QString error;
