@@ -102,6 +102,7 @@ IssueOutcome IssueTicket(const QString &installationFolder, const QDateTime &now
         return refused(IssueOutcome::Result::Failed,
                        QStringLiteral("受付リスト %1 に書き込めません。").arg(listPath));
     outcome.result = IssueOutcome::Result::Issued;
+    outcome.settings = ticketer;
     return outcome;
 }
 

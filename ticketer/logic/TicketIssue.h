@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TicketerSettings.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -21,6 +23,7 @@ struct IssueOutcome
     Result result = Result::Failed;
     QString message; // why nothing was issued, in Japanese for staff
     IssuedTicket ticket;
+    TicketerSettings settings; // read for this ticket: how it is printed
 
     bool issued() const { return result == Result::Issued; }
 };

@@ -67,17 +67,11 @@ int RunIssueCommand(const QString &installationFolder, int count, const Clock &c
             return 1;
         }
         say(stdout, QStringLiteral("発券しました：%1").arg(TicketNumberText(outcome.ticket.number)));
-        const TicketerSettings settings = ReadTicketerSettings(Settings(SettingsPathOf(installationFolder)));
-        for (const QString &notice : settings.notices)
+        for (const QString &notice : outcome.settings.notices)
             say(stderr, notice);
-        if (settings.output == TicketOutput::None)
-            continue;
-        const TicketPaper paper = PaperFor(settings);
-        printer.print(LayOutTicket(ContentFor(settings, outcome.ticket), paper), paper, settings.output,
-                      settings.output == TicketOutput::Cups ? settings.printer : settings.device,
-                      settings.copies);
         // One ticket at a time: its job is handed over before the next number is taken.
-        loop.exec();
+        if (printer.print(outcome.settings, outcome.ticket))
+            loop.exec();
     }
     return 0;
 }

@@ -53,19 +53,21 @@ bool TicketPrinter::isIdle() const
     return m_running == 0 && m_waiting.isEmpty();
 }
 
-void TicketPrinter::print(const TicketLayout &layout, TicketPaper paper, TicketOutput output,
-                          const QString &destination, int copies)
+bool TicketPrinter::print(const TicketerSettings &settings, const IssuedTicket &ticket)
 {
+    if (settings.output == TicketOutput::None)
+        return false;
     auto job = std::make_shared<Job>();
     job->id = ++m_lastJob;
-    job->layout = layout;
-    job->paper = paper;
-    job->output = output;
-    job->destination = destination;
-    job->copies = copies;
+    job->paper = PaperFor(settings);
+    job->layout = LayOutTicket(ContentFor(settings, ticket), job->paper);
+    job->output = settings.output;
+    job->destination = settings.output == TicketOutput::Cups ? settings.printer : settings.device;
+    job->copies = settings.copies;
     m_waiting.append(job);
     if (m_running == 0)
         startNext();
+    return true;
 }
 
 void TicketPrinter::startNext()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TicketIssue.h"
 #include "TicketLayout.h"
 #include "TicketOutputs.h"
 
@@ -21,8 +22,9 @@ public:
 
     static constexpr int kAnswerTimeoutMs = 5000;
 
-    void print(const TicketLayout &layout, TicketPaper paper, TicketOutput output, const QString &destination,
-               int copies);
+    // Hands the ticket over as the settings say (paper, path, queue or device, copies);
+    // false, with nothing to wait for, when they say not to print.
+    bool print(const TicketerSettings &settings, const IssuedTicket &ticket);
     bool isIdle() const;
 
 signals:

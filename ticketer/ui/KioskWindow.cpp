@@ -162,7 +162,7 @@ void KioskWindow::buildWidgets()
     };
     action(QStringLiteral("reprint"), QStringLiteral("最後の券を再印刷"), [this] {
         if (m_lastTicket)
-            printTicket(*m_lastTicket);
+            printTicket(*m_lastTicket, ReadTicketerSettings(Settings(SettingsPathOf(m_folder))));
         closeStaffPanel();
     });
     action(QStringLiteral("leave"), QStringLiteral("発券機を終了"), [this] {
@@ -351,7 +351,7 @@ void KioskWindow::issue()
     }
     m_lastTicket = outcome.ticket;
     showIssued(outcome.ticket);
-    printTicket(outcome.ticket);
+    printTicket(outcome.ticket, outcome.settings);
 }
 
 void KioskWindow::showIssued(const IssuedTicket &ticket)
@@ -361,15 +361,9 @@ void KioskWindow::showIssued(const IssuedTicket &ticket)
     m_numberShown.start();
 }
 
-void KioskWindow::printTicket(const IssuedTicket &ticket)
+void KioskWindow::printTicket(const IssuedTicket &ticket, const TicketerSettings &settings)
 {
-    const TicketerSettings settings = ReadTicketerSettings(Settings(SettingsPathOf(m_folder)));
-    if (settings.output == TicketOutput::None)
-        return;
-    const TicketPaper paper = PaperFor(settings);
-    m_printer->print(LayOutTicket(ContentFor(settings, ticket), paper), paper, settings.output,
-                     settings.output == TicketOutput::Cups ? settings.printer : settings.device,
-                     settings.copies);
+    m_printer->print(settings, ticket);
 }
 
 void KioskWindow::openStaffPanel()

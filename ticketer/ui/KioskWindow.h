@@ -51,7 +51,7 @@ private:
     void issue();
     void refresh();
     void showIssued(const IssuedTicket &ticket);
-    void printTicket(const IssuedTicket &ticket);
+    void printTicket(const IssuedTicket &ticket, const TicketerSettings &settings);
     void showNotice(const QString &notice);
     void openStaffPanel();
     void checkPin();

@@ -191,11 +191,10 @@ void TurnWatch::startNotifier(HandOverJournal &journal, const QDateTime &now)
         return;
     m_notifierRunning = true;
     m_lastRun = now;
-    m_services.runNotifier([this](bool endedByItself) {
+    // The run's end goes into the journal of the day it started in.
+    m_services.runNotifier([this, dayKey = journal.dayKey()](bool endedByItself) {
         const QDateTime ended = m_services.clock->now();
         if (endedByItself) {
-            const QString dayKey =
-                Settings(SettingsPathOf(m_services.installationFolder)).text(Key::User::Today).trimmed();
             HandOverJournal(m_services.installationFolder, dayKey).notifierEnded(ended);
         }
         m_notifierRunning = false;
